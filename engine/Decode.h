@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Result.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace Engine {
+
+// The analysis signal of one file: mono 32-bit float at 22050 Hz from the
+// file's start, at most maxSamples of it, plus the file's whole length in
+// seconds as its header states (not counted from the samples, not capped).
+struct DecodedAudio {
+    std::vector<float> samples;
+    double duration = 0;
+};
+
+// Demuxes and decodes the first audio stream of the file, averages all its
+// channels with equal weight and resamples to 22050 Hz. Fails with
+// `unreadable` when the file cannot be opened or decoded, or when decoding
+// fails before any sample; an error after some samples keeps what was decoded.
+Result<DecodedAudio> decode(const std::filesystem::path& path);
+
+} // namespace Engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "NoteProfile.h"
+
+#include <array>
+#include <span>
+
+namespace Engine {
+
+struct KeyEstimate {
+    int pc = 0;
+    bool minor = false;
+    double strength = 0; // 0...1
+    int altPc = 0;
+    bool altMinor = false;
+};
+
+// Key templates, index 0 = root: the Krumhansl-Kessler and Temperley profiles,
+// each divided by its own maximum, summed. Built once.
+const std::array<double, 12>& majorProfile();
+const std::array<double, 12>& minorProfile();
+
+// Pearson correlation; 0 when either side has no variance or both are empty.
+double pearson(std::span<const double> x, std::span<const double> y);
+
+// Best and runner-up of the 24 keys for a pitch-class profile.
+KeyEstimate keyFromChroma(const PitchClassProfile& chroma);
+
+// noteProfile, fold, keyFromChroma.
+KeyEstimate detectKey(std::span<const float> samples);
+
+} // namespace Engine

@@ -1,0 +1,8 @@
+#pragma once
+
+// The two ways an analysis can fail. No payload, no text: the library treats
+// both alike and the window shows one fixed message.
+enum class ZovraError {
+    unreadable = 0, // cannot be opened or decoded, or the decoder failed before any sample
+    tooShort = 1,   // 33,075 decoded samples or fewer (1.5 s at 22050 Hz)
+};

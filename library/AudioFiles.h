@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Which files count as audio, how files and folders expand into the list of
+// audio files inside them, and when two paths name the same file. Shared by
+// the window's library and zovra-cli. Qt Core only.
+namespace AudioFiles {
+
+// The 13 lower-case extensions that count as audio.
+const QSet<QString>& audioExtensions();
+
+// True when the extension of the file name (after the last dot of the last
+// component), lower-cased, is one of audioExtensions(). Looks at the name only.
+bool qualifies(const QString& fileName);
+
+// Identity key of a path: absolute, with ".", ".." and repeated separators
+// resolved. Two paths are the same file when their keys are equal.
+QString identityKey(const QString& path);
+
+// Appends the audio files at `path` to `into`: a file is taken when its name
+// qualifies (even if hidden); a folder is walked recursively, hidden entries
+// skipped and not entered, and its qualifying files appended sorted by whole
+// path in the file manager's natural order. Nothing exists there: nothing added.
+void expand(const QString& path, QStringList& into);
+
+// Expands each path in order, then drops candidates whose identity key is in
+// `known` or repeated in the batch; the keys of the taken ones are added to
+// `known`. Taken paths keep the form expand() gave them.
+QStringList expandNew(const QStringList& paths, QSet<QString>& known);
+
+} // namespace AudioFiles
