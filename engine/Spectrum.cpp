@@ -35,9 +35,10 @@ void Spectrum::magnitudes(std::span<const float> x, int64_t start, std::span<flo
 
     // Twice the moduli of the unnormalised DFT; the Nyquist term (bin n/2) is not produced.
     const fftwf_complex* spec = m_spec.data();
-    for (int64_t k = 0; k < m_half; ++k) {
+    out[0] = std::fabs(2.0f * spec[0][0]);
+    for (int64_t k = 1; k < m_half; ++k) {
         const float re = 2.0f * spec[k][0];
-        const float im = k == 0 ? 0.0f : 2.0f * spec[k][1];
+        const float im = 2.0f * spec[k][1];
         out[k] = std::sqrt(re * re + im * im);
     }
 }

@@ -1,6 +1,7 @@
 #include "TempoDetection.h"
 
 #include "EngineConstants.h"
+#include "FastLog.h"
 #include "FftwPlan.h"
 #include "Spectrum.h"
 
@@ -123,7 +124,7 @@ OnsetEnvelope onsetEnvelope(std::span<const float> samples)
     for (int64_t b = 0; b < frames; ++b) {
         spectrum.magnitudes(samples, b * hop, mags);
         for (size_t k = 0; k < bins; ++k)
-            current[k] = std::log(mags[k] * 10.0f + 1.0f);
+            current[k] = fastLog(mags[k] * 10.0f + 1.0f); // >= 1
         if (b > 0) {
             float rise = 0;
             for (size_t k = 0; k < bins; ++k)
