@@ -1,0 +1,221 @@
+#include "AudioFixtureFolder.h"
+#include "Decode.h"
+#include "EngineConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::decode;
+using Engine::DecodedAudio;
+
+constexpr double rate = Engine::sampleRate;
+
+std::span<const float> between(const std::vector<float>& s, double fromSeconds, double toSeconds)
+{
+    const auto from = std::min(s.size(), static_cast<size_t>(fromSeconds * rate));
+    const auto to = std::clamp(static_cast<size_t>(toSeconds * rate), from, s.size());
+    return std::span<const float>(s).subspan(from, to - from);
+}
+
+float peak(std::span<const float> s)
+{
+    float p = 0;
+    for (float x : s)
+        p = std::max(p, std::abs(x));
+    return p;
+}
+
+// Frequency of a steady tone from its upward zero crossings.
+double toneFrequency(std::span<const float> s)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        crossings += s[i - 1] < 0 && s[i] >= 0;
+    return crossings * rate / static_cast<double>(s.size());
+}
+
+// One temporary folder per suite; each test makes the files it needs.
+class DecodeSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
+    static void TearDownTestSuite() { s_files.reset(); }
+    static AudioFixtureFolder& files() { return *s_files; }
+
+private:
+    static inline std::unique_ptr<AudioFixtureFolder> s_files;
+};
+
+class DecodeFormats : public DecodeSuite {};
+
+// A 3 s, 440 Hz tone of amplitude 0.5 on both channels of a 44.1 kHz file, in
+// every container and codec the library accepts. Lossy codecs and packet
+// based containers may add up to a frame of priming or padding; the samples
+// must still be the tone at the right rate.
+TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
+{
+    constexpr double seconds = 3;
+    const auto source = files().sox("source.wav", "-n -r 44100 -c 1 -b 32 -e floating-point",
+                                    "synth 3 sine 440 vol 0.5 remix 1 1");
+    const struct {
+        const char* name;
+        const char* args;
+        int sampleSlack;     // output samples either side of 3 s x 22050
+        double durationSlack; // seconds either side of 3
+        float peakSlack;
+    } cases[] = {
+        {"s16.wav", "-c:a pcm_s16le", 2, 0.001, 0.01f},
+        {"s24.wav", "-c:a pcm_s24le", 2, 0.001, 0.01f},
+        {"s32.wav", "-c:a pcm_s32le", 2, 0.001, 0.01f},
+        {"f32.wav", "-c:a pcm_f32le", 2, 0.001, 0.01f},
+        {"s16.wave", "-c:a pcm_s16le -f wav", 2, 0.001, 0.01f},
+        {"lame.mp3", "-c:a libmp3lame -b:a 128k", 1200, 0.06, 0.05f},
+        {"aac.m4a", "-c:a aac -b:a 128k", 1200, 0.06, 0.05f},
+        {"alac.m4a", "-c:a alac", 2, 0.001, 0.01f},
+        {"adts.aac", "-c:a aac -b:a 128k -f adts", 2100, 0.1, 0.05f},
+        {"s16.aif", "-c:a pcm_s16be -f aiff", 2, 0.001, 0.01f},
+        {"s24.aiff", "-c:a pcm_s24be -f aiff", 2, 0.001, 0.01f},
+        {"f32.aifc", "-c:a pcm_f32be -f aiff", 2, 0.001, 0.01f},
+        {"lossless.flac", "-c:a flac", 2, 0.001, 0.01f},
+        {"pcm.caf", "-c:a pcm_s16le -f caf", 2, 0.001, 0.01f},
+        {"alac.caf", "-c:a alac -f caf", 2100, 0.1, 0.01f},
+        {"aac.mp4", "-c:a aac -b:a 128k -f mp4", 1200, 0.06, 0.05f},
+        {"apple.alac", "-c:a alac -f ipod", 2, 0.001, 0.01f},
+        {"book.m4b", "-c:a aac -b:a 128k -f ipod", 1200, 0.06, 0.05f},
+    };
+    std::vector<AudioFixtureFolder::Output> outputs;
+    for (const auto& c : cases)
+        outputs.push_back({c.name, c.args});
+    files().ffmpeg("-i '" + source.string() + "'", outputs);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decode(files().path(c.name));
+        ASSERT_TRUE(result.ok());
+        const DecodedAudio& audio = result.value();
+        EXPECT_NEAR(static_cast<double>(audio.samples.size()), seconds * rate, c.sampleSlack);
+        EXPECT_NEAR(audio.duration, seconds, c.durationSlack);
+        const auto middle = between(audio.samples, 0.5, 2.5);
+        EXPECT_NEAR(toneFrequency(middle), 440.0, 1.0);
+        EXPECT_NEAR(peak(middle), 0.5f, c.peakSlack);
+    }
+}
+
+// Decodes run on several threads at once and give what one decode alone gives.
+TEST_F(DecodeFormats, ConcurrentDecodesMatchDecodingAlone)
+{
+    const auto source = files().sox("source.wav", "-n -r 48000 -c 2 -b 16", "synth 2 sine 300 vol 0.5");
+    const std::vector<std::string> names = {"a.mp3", "b.flac", "c.m4a", "d.wav"};
+    files().ffmpeg("-i '" + source.string() + "'",
+                   {{names[0], "-c:a libmp3lame"}, {names[1], "-c:a flac"}, {names[2], "-c:a aac"},
+                    {names[3], "-c:a pcm_s24le"}});
+
+    std::vector<std::vector<float>> alone;
+    for (const auto& name : names)
+        alone.push_back(decode(files().path(name)).value().samples);
+
+    std::vector<std::future<Result<DecodedAudio>>> running;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& name : names)
+            running.push_back(std::async(std::launch::async, [&, name] { return decode(files().path(name)); }));
+    }
+    for (size_t i = 0; i < running.size(); ++i) {
+        const auto result = running[i].get();
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value().samples, alone[i % names.size()]) << names[i % names.size()];
+    }
+}
+
+class DecodeRatesAndChannels : public DecodeSuite {};
+
+// Odd rates and channel counts; every channel holds the same 440 Hz tone of
+// amplitude 0.5, so the average is that tone whatever the count.
+TEST_F(DecodeRatesAndChannels, OddRatesAndChannelCountsGiveTheToneAt22050Hz)
+{
+    constexpr double seconds = 2;
+    const struct {
+        const char* name;
+        int inputRate;
+        int channels;
+        const char* format; // sox output options
+    } cases[] = {
+        {"8k-mono.wav", 8000, 1, "-b 16"},
+        {"11k-stereo.wav", 11025, 2, "-b 16"},
+        {"22k-mono.wav", 22050, 1, "-b 16"},
+        {"48k-stereo.wav", 48000, 2, "-b 16"},
+        {"96k-24bit.wav", 96000, 2, "-b 24"},
+        {"192k.flac", 192000, 2, "-b 24"},
+        {"6ch.flac", 48000, 6, "-b 16"},
+        {"8ch.wav", 44100, 8, "-b 16"},
+        {"8ch-float.caf", 44100, 8, "-b 32 -e floating-point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files().sox(c.name, "-n -r " + std::to_string(c.inputRate) + " -c " + std::to_string(c.channels) + " " + c.format,
+                    "synth 2 sine 440 vol 0.5");
+        const auto result = decode(files().path(c.name));
+        ASSERT_TRUE(result.ok());
+        const DecodedAudio& audio = result.value();
+        EXPECT_NEAR(static_cast<double>(audio.samples.size()), seconds * rate, 2);
+        EXPECT_NEAR(audio.duration, seconds, 0.001);
+        const auto middle = between(audio.samples, 0.25, 1.75);
+        EXPECT_NEAR(toneFrequency(middle), 440.0, 1.0);
+        EXPECT_NEAR(peak(middle), 0.5f, 0.01f);
+    }
+}
+
+// The mono signal is the plain average: a tone on one channel of n comes out
+// at 1/n of its amplitude, two opposite channels cancel.
+TEST_F(DecodeRatesAndChannels, ChannelsAreAveragedWithEqualWeight)
+{
+    const struct {
+        const char* name;
+        int channels;
+        const char* remix; // sox remix: the tone's channel and silent ones
+        const char* encode;
+        float expectedPeak;
+    } cases[] = {
+        {"left-only.wav", 2, "remix 1 0", "-b 16", 0.4f},
+        {"right-only.flac", 2, "remix 0 1", "-b 16", 0.4f},
+        {"opposite.wav", 2, "remix 1 1i", "-b 16", 0.0f},
+        {"one-of-six.wav", 6, "remix 0 0 1 0 0 0", "-b 24", 0.8f / 6},
+        {"one-of-eight.caf", 8, "remix 0 0 0 0 0 0 0 1", "-b 32 -e floating-point", 0.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files().sox(c.name, "-n -r 44100 -c 1 " + std::string(c.encode),
+                    "synth 2 sine 440 vol 0.8 " + std::string(c.remix));
+        const auto result = decode(files().path(c.name));
+        ASSERT_TRUE(result.ok());
+        EXPECT_NEAR(peak(between(result.value().samples, 0.25, 1.75)), c.expectedPeak, 0.005f);
+    }
+}
+
+class DecodeLongFiles : public DecodeSuite {};
+
+// Twelve minutes decode to exactly the 600 s cap, report their whole length,
+// and never grow the array beyond the cap.
+TEST_F(DecodeLongFiles, TwelveMinutesStopAtTheCapWithTheFullDuration)
+{
+    // 8 kHz keeps the file small and quick to make. ffmpeg's sine source has
+    // amplitude 1/8; the tone shows that the last second kept is real audio.
+    const auto path = files().ffmpeg("twelve-minutes.wav",
+                                     "-f lavfi -i sine=frequency=440:sample_rate=8000:duration=720 -c:a pcm_s16le");
+    const auto result = decode(path);
+    ASSERT_TRUE(result.ok());
+    const DecodedAudio& audio = result.value();
+    EXPECT_EQ(static_cast<int64_t>(audio.samples.size()), Engine::maxSamples);
+    EXPECT_LE(static_cast<int64_t>(audio.samples.capacity()), Engine::maxSamples);
+    EXPECT_NEAR(audio.duration, 720, 0.001);
+    EXPECT_NEAR(peak(between(audio.samples, 599, 600)), 0.125f, 0.005f);
+}
+
+} // namespace
