@@ -219,3 +219,174 @@ TEST_F(DecodeLongFiles, TwelveMinutesStopAtTheCapWithTheFullDuration)
 }
 
 } // namespace
+
+namespace {
+
+class DecodeBrokenInputs : public DecodeSuite {};
+
+void expectUnreadable(const std::filesystem::path& path)
+{
+    const auto result = decode(path);
+    ASSERT_FALSE(result.ok()) << path << " decoded to " << result.value().samples.size() << " samples";
+    EXPECT_EQ(result.error(), ZovraError::unreadable) << path;
+}
+
+TEST_F(DecodeBrokenInputs, FilesThatAreNotAudioAreUnreadable)
+{
+    const std::filesystem::path cases[] = {
+        files().path("missing.mp3"),
+        files().write("empty.wav", ""),
+        files().write("text.mp3", "These are the lyrics, not the song.\nLa la la.\n"),
+        files().write("html.m4a", "<!DOCTYPE html><html><body>404 Not Found</body></html>\n"),
+        files().folder(),
+        std::filesystem::path(),
+    };
+    for (const auto& path : cases)
+        expectUnreadable(path);
+}
+
+// A file cut short keeps what could be decoded, and its length still comes
+// from the header: the mp3's frame count says 3 s.
+TEST_F(DecodeBrokenInputs, TruncatedMp3KeepsWhatWasDecoded)
+{
+    const auto whole = files().ffmpeg(
+        "whole.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a libmp3lame -b:a 128k");
+    const std::string bytes = readBytes(whole);
+    const auto cut = files().write("cut.mp3", std::string_view(bytes).substr(0, bytes.size() / 2));
+
+    const auto result = decode(cut);
+    ASSERT_TRUE(result.ok());
+    EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 1.5 * rate, 0.1 * rate);
+    EXPECT_NEAR(result.value().duration, 3.0, 0.06);
+}
+
+// Offset of a RIFF chunk's 32-bit little-endian size field.
+size_t riffChunkSizeOffset(const std::string& wav, const char* id)
+{
+    const size_t at = wav.find(id, 12);
+    EXPECT_NE(at, std::string::npos) << id;
+    return at + 4;
+}
+
+void putLittleEndian32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// Headers that promise more audio than the file holds: decoding ends with the
+// data, and the promise cannot make the array reserve more than the cap.
+TEST_F(DecodeBrokenInputs, WavHeadersClaimingMoreDataThanThereIs)
+{
+    const auto real = files().sox("real.wav", "-n -r 44100 -c 2 -b 16", "synth 2 sine 440 vol 0.5");
+    const std::string bytes = readBytes(real);
+    const size_t dataSize = bytes.size() - riffChunkSizeOffset(bytes, "data") - 4;
+
+    const struct {
+        const char* name;
+        uint32_t claimedDataSize;
+    } cases[] = {
+        {"twice.wav", static_cast<uint32_t>(2 * dataSize)},
+        {"four-gigabytes.wav", 0xfffffff0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string lying = bytes;
+        putLittleEndian32(lying, riffChunkSizeOffset(lying, "data"), c.claimedDataSize);
+        putLittleEndian32(lying, 4, c.claimedDataSize + 36);
+        const auto result = decode(files().write(c.name, lying));
+        ASSERT_TRUE(result.ok());
+        EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2);
+        EXPECT_LE(static_cast<int64_t>(result.value().samples.capacity()), Engine::maxSamples);
+    }
+}
+
+// A valid header with no audio after it is not an error here; the analysis
+// then finds the signal too short.
+TEST_F(DecodeBrokenInputs, HeaderWithoutAudioGivesNoSamples)
+{
+    const auto real = files().sox("real.wav", "-n -r 44100 -c 2 -b 16", "synth 1 sine 440");
+    std::string bytes = readBytes(real);
+    const size_t sizeField = riffChunkSizeOffset(bytes, "data");
+    bytes.resize(sizeField + 4);
+    putLittleEndian32(bytes, sizeField, 0);
+    putLittleEndian32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+
+    const auto result = decode(files().write("no-audio.wav", bytes));
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.value().samples.empty());
+}
+
+// Names are file names, never protocols or URLs: a name that FFmpeg would
+// otherwise read as "join these files", "read standard input" or "fetch from
+// the network" opens the local file of that name or fails.
+TEST_F(DecodeBrokenInputs, NamesCannotSelectAnotherProtocol)
+{
+    const auto tone = files().sox("tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
+    const std::string path = tone.string();
+    const std::string hostile[] = {
+        "concat:" + path + "|" + path,
+        "subfile,,start,0,end,0,,:" + path,
+        "async:" + path,
+        "cache:" + path,
+        "pipe:0",
+        "fd:0",
+        "http://127.0.0.1:9/tone.mp3",
+        "tcp://127.0.0.1:9",
+    };
+    for (const auto& name : hostile)
+        expectUnreadable(name);
+
+    // A local file that really has such a name decodes.
+    const auto named = files().sox("pipe:tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(files().folder());
+    const auto result = decode("pipe:tone.wav");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(result.ok());
+    EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2);
+}
+
+// Lists that make FFmpeg open other files are refused, even when they point
+// at real audio and carry an audio file name.
+TEST_F(DecodeBrokenInputs, PlaylistsNamedAsAudioAreUnreadable)
+{
+    files().ffmpeg("tone.aac", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:a aac -f adts");
+    const std::filesystem::path cases[] = {
+        files().write("concat-list.mp3", "ffconcat version 1.0\nfile 'tone.aac'\nfile 'tone.aac'\n"),
+        files().write("playlist.m4a",
+                      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\ntone.aac\n#EXT-X-ENDLIST\n"),
+    };
+    for (const auto& path : cases)
+        expectUnreadable(path);
+}
+
+class DecodeWithPictures : public DecodeSuite {};
+
+// Video and cover art sit beside the audio stream; only the audio is decoded.
+TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
+{
+    const auto cover = files().ffmpeg("cover.png", "-f lavfi -i color=red:size=64x64 -frames:v 1");
+    const std::string coverInput = " -i '" + cover.string() + "' -map 0:a -map 1:v -c:v png -disposition:v attached_pic";
+    const std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2";
+    const struct {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        {"video.mp4", "-f lavfi -i testsrc=size=160x120:rate=10:duration=2 " + tone
+                          + " -map 0:v -map 1:a -c:v mpeg4 -c:a aac"},
+        {"cover.mp3", tone + coverInput + " -c:a libmp3lame -id3v2_version 3"},
+        {"cover.m4a", tone + coverInput + " -c:a aac"},
+        {"cover.flac", tone + coverInput + " -c:a flac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decode(files().ffmpeg(c.name, c.args));
+        ASSERT_TRUE(result.ok());
+        EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
+        EXPECT_NEAR(result.value().duration, 2.0, 0.06);
+        EXPECT_NEAR(toneFrequency(between(result.value().samples, 0.25, 1.75)), 440.0, 1.0);
+    }
+}
+
+} // namespace
