@@ -7,16 +7,18 @@
 
 namespace Engine {
 
-// Which library converts the rate. Both run at medium quality; see
-// MonoResampler.cpp for the measurement that picked the default.
+// Which library converts the rate, both at medium quality.
 enum class ResamplerKind {
     swresample, // FFmpeg's own resampler, default filter
     soxr,       // libsoxr, medium-quality recipe
 };
 
-// The converter decode() uses. Measured on a 10-minute 44.1 kHz stereo MP3
-// (bench_decode): see MonoResampler.cpp.
-inline constexpr ResamplerKind defaultResampler = ResamplerKind::swresample;
+// The converter decode() uses. Measured with bench_decode (600 s of 44.1 kHz
+// mono, CPU time): libsoxr's medium recipe resamples in about 195 ms against
+// 255 ms for libswresample's default filter. Both are small next to decoding
+// a 320 kbps MP3 of that length (about 2.2 s), but soxr is the faster and
+// names its quality level; libswresample stays selectable for measuring.
+inline constexpr ResamplerKind defaultResampler = ResamplerKind::soxr;
 
 // Streaming sample-rate converter for one channel of 32-bit floats from the
 // input rate to 22050 Hz. Move-only; owns its converter state.

@@ -1,5 +1,6 @@
 #include "AudioFixtureFolder.h"
 #include "Decode.h"
+#include "DecodeWithResampler.h"
 #include "EngineConstants.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,28 @@ TEST_F(DecodeFormats, ConcurrentDecodesMatchDecodingAlone)
     }
 }
 
+// Both resamplers give the same signal: same length, same samples within the
+// difference of their filters. A rise from 8 kHz and a fall from 96 kHz.
+TEST_F(DecodeFormats, BothResamplersAgree)
+{
+    for (const int inputRate : {8000, 96000}) {
+        SCOPED_TRACE(inputRate);
+        const auto path = files().sox("agree-" + std::to_string(inputRate) + ".wav",
+                                      "-n -r " + std::to_string(inputRate) + " -c 2 -b 16", "synth 2 sine 440 vol 0.5");
+        const auto soxr = Engine::decodeWithResampler(path, Engine::ResamplerKind::soxr);
+        const auto swr = Engine::decodeWithResampler(path, Engine::ResamplerKind::swresample);
+        ASSERT_TRUE(soxr.ok() && swr.ok());
+        const auto& a = soxr.value().samples;
+        const auto& b = swr.value().samples;
+        EXPECT_NEAR(static_cast<double>(a.size()), 2 * rate, 2);
+        EXPECT_NEAR(static_cast<double>(b.size()), 2 * rate, 2);
+        float largestDifference = 0;
+        for (size_t i = static_cast<size_t>(0.25 * rate); i < static_cast<size_t>(1.75 * rate); ++i)
+            largestDifference = std::max(largestDifference, std::abs(a[i] - b[i]));
+        EXPECT_LT(largestDifference, 0.01f);
+    }
+}
+
 class DecodeRatesAndChannels : public DecodeSuite {};
 
 // Odd rates and channel counts; every channel holds the same 440 Hz tone of
@@ -260,6 +283,43 @@ TEST_F(DecodeBrokenInputs, TruncatedMp3KeepsWhatWasDecoded)
     EXPECT_NEAR(result.value().duration, 3.0, 0.06);
 }
 
+// Overwrites the payload of every ADTS frame from `firstFrame` on with a fixed
+// pattern, keeping the 7-byte frame headers: the demuxer still finds frames,
+// the decoder rejects their contents.
+std::string scrambleAdtsPayloads(std::string bytes, int firstFrame)
+{
+    size_t at = 0;
+    for (int frame = 0; at + 7 <= bytes.size(); ++frame) {
+        const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])); };
+        EXPECT_EQ(byte(0), 0xffu) << "not an ADTS frame at " << at;
+        const size_t length = ((byte(3) & 3u) << 11) | (byte(4) << 3) | (byte(5) >> 5);
+        if (length < 7)
+            break;
+        if (frame >= firstFrame) {
+            for (size_t i = at + 7; i < std::min(at + length, bytes.size()); ++i)
+                bytes[i] = static_cast<char>((i * 37 + 11) & 0xff);
+        }
+        at += length;
+    }
+    return bytes;
+}
+
+// Decoder errors fail the file only when nothing was decoded before them.
+TEST_F(DecodeBrokenInputs, DecoderErrorsFailOnlyBeforeTheFirstSample)
+{
+    const auto clean = files().ffmpeg(
+        "clean.aac", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:a aac -f adts");
+    const std::string bytes = readBytes(clean);
+
+    expectUnreadable(files().write("all-damaged.aac", scrambleAdtsPayloads(bytes, 0)));
+
+    // 2 s at 44.1 kHz is about 87 frames of 1024; the first 40 are intact.
+    const auto result = decode(files().write("second-half-damaged.aac", scrambleAdtsPayloads(bytes, 40)));
+    ASSERT_TRUE(result.ok());
+    EXPECT_GE(static_cast<double>(result.value().samples.size()), 39 * 1024 / 2.0);
+    EXPECT_NEAR(toneFrequency(between(result.value().samples, 0.2, 0.8)), 440.0, 1.0);
+}
+
 // Offset of a RIFF chunk's 32-bit little-endian size field.
 size_t riffChunkSizeOffset(const std::string& wav, const char* id)
 {
@@ -275,7 +335,8 @@ void putLittleEndian32(std::string& bytes, size_t at, uint32_t value)
 }
 
 // Headers that promise more audio than the file holds: decoding ends with the
-// data, and the promise cannot make the array reserve more than the cap.
+// data, and the promise cannot make the array reserve more than the cap. The
+// wav demuxer bounds the claimed size by the file's, so the length is the real one.
 TEST_F(DecodeBrokenInputs, WavHeadersClaimingMoreDataThanThereIs)
 {
     const auto real = files().sox("real.wav", "-n -r 44100 -c 2 -b 16", "synth 2 sine 440 vol 0.5");
@@ -297,6 +358,7 @@ TEST_F(DecodeBrokenInputs, WavHeadersClaimingMoreDataThanThereIs)
         const auto result = decode(files().write(c.name, lying));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2);
+        EXPECT_NEAR(result.value().duration, 2.0, 0.001);
         EXPECT_LE(static_cast<int64_t>(result.value().samples.capacity()), Engine::maxSamples);
     }
 }
