@@ -79,6 +79,8 @@ TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
         {"f32.wav", "-c:a pcm_f32le", 2, 0.001, 0.01f},
         {"s16.wave", "-c:a pcm_s16le -f wav", 2, 0.001, 0.01f},
         {"lame.mp3", "-c:a libmp3lame -b:a 128k", 1200, 0.06, 0.05f},
+        // No frame-count header: the length is FFmpeg's estimate from the bit rate.
+        {"no-length-header.mp3", "-c:a libmp3lame -b:a 128k -write_xing 0", 1200, 0.06, 0.05f},
         {"aac.m4a", "-c:a aac -b:a 128k", 1200, 0.06, 0.05f},
         {"alac.m4a", "-c:a alac", 2, 0.001, 0.01f},
         {"adts.aac", "-c:a aac -b:a 128k -f adts", 2100, 0.1, 0.05f},
@@ -379,36 +381,6 @@ TEST_F(DecodeBrokenInputs, HeaderWithoutAudioGivesNoSamples)
     EXPECT_TRUE(result.value().samples.empty());
 }
 
-// Names are file names, never protocols or URLs: a name that FFmpeg would
-// otherwise read as "join these files", "read standard input" or "fetch from
-// the network" opens the local file of that name or fails.
-TEST_F(DecodeBrokenInputs, NamesCannotSelectAnotherProtocol)
-{
-    const auto tone = files().sox("tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
-    const std::string path = tone.string();
-    const std::string hostile[] = {
-        "concat:" + path + "|" + path,
-        "subfile,,start,0,end,0,,:" + path,
-        "async:" + path,
-        "cache:" + path,
-        "pipe:0",
-        "fd:0",
-        "http://127.0.0.1:9/tone.mp3",
-        "tcp://127.0.0.1:9",
-    };
-    for (const auto& name : hostile)
-        expectUnreadable(name);
-
-    // A local file that really has such a name decodes.
-    const auto named = files().sox("pipe:tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(files().folder());
-    const auto result = decode("pipe:tone.wav");
-    std::filesystem::current_path(cwd);
-    ASSERT_TRUE(result.ok());
-    EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2);
-}
-
 // Lists that make FFmpeg open other files are refused, even when they point
 // at real audio and carry an audio file name.
 TEST_F(DecodeBrokenInputs, PlaylistsNamedAsAudioAreUnreadable)
@@ -448,6 +420,60 @@ TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
         EXPECT_NEAR(result.value().duration, 2.0, 0.06);
         EXPECT_NEAR(toneFrequency(between(result.value().samples, 0.25, 1.75)), 440.0, 1.0);
+    }
+}
+
+class DecodeFileNames : public DecodeSuite {};
+
+// Names are file names, never protocols or URLs: a name that FFmpeg would
+// otherwise read as "join these files", "read standard input" or "fetch from
+// the network" opens the local file of that name or fails.
+TEST_F(DecodeFileNames, NamesCannotSelectAnotherProtocol)
+{
+    const auto tone = files().sox("tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
+    const std::string path = tone.string();
+    const std::string hostile[] = {
+        "concat:" + path + "|" + path,
+        "subfile,,start,0,end,0,,:" + path,
+        "async:" + path,
+        "cache:" + path,
+        "pipe:0",
+        "fd:0",
+        "http://127.0.0.1:9/tone.mp3",
+        "tcp://127.0.0.1:9",
+    };
+    for (const auto& name : hostile)
+        expectUnreadable(name);
+
+    // A local file that really has such a name decodes.
+    const auto named = files().sox("pipe:tone.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(files().folder());
+    const auto result = decode("pipe:tone.wav");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(result.ok());
+    EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2);
+}
+
+// File names are bytes: spaces, quotes, format patterns, URL punctuation and
+// names that are not valid UTF-8 all reach the file itself.
+TEST_F(DecodeFileNames, OddFileNamesDecode)
+{
+    const auto tone = files().sox("plain.wav", "-n -r 44100 -c 1 -b 16", "synth 2 sine 440");
+    const std::string names[] = {
+        "with spaces and 'quotes'.wav",
+        "pattern %d %03d.wav",
+        "query?and#fragment.wav",
+        "-starts-with-dash.wav",
+        "not utf-8 \xff\xfe\xc3.wav",
+        "Ünïcödé 音楽.wav",
+    };
+    for (const auto& name : names) {
+        const auto path = files().path(name);
+        std::filesystem::copy_file(tone, path);
+        const auto result = decode(path);
+        ASSERT_TRUE(result.ok()) << path;
+        EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 2) << path;
     }
 }
 
