@@ -243,10 +243,6 @@ TEST_F(DecodeLongFiles, TwelveMinutesStopAtTheCapWithTheFullDuration)
     EXPECT_NEAR(peak(between(audio.samples, 599, 600)), 0.125f, 0.005f);
 }
 
-} // namespace
-
-namespace {
-
 class DecodeBrokenInputs : public DecodeSuite {};
 
 void expectUnreadable(const std::filesystem::path& path)
