@@ -361,6 +361,33 @@ TEST_F(DecodeBrokenInputs, WavHeadersClaimingMoreDataThanThereIs)
     }
 }
 
+// A format header with an impossible rate or channel count is not audio,
+// whatever data follows it.
+TEST_F(DecodeBrokenInputs, ImpossibleRatesAndChannelCountsAreUnreadable)
+{
+    const auto real = files().sox("real.wav", "-n -r 44100 -c 2 -b 16", "synth 1 sine 440");
+    const std::string bytes = readBytes(real);
+    // The fmt chunk's body: format tag (2 bytes), channels (2), sample rate (4).
+    const size_t fmt = riffChunkSizeOffset(bytes, "fmt ") + 4;
+    const struct {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+        int size;
+    } cases[] = {
+        {"rate-0.wav", fmt + 4, 0, 4},
+        {"rate-1-hz.wav", fmt + 4, 1, 4},
+        {"rate-2-ghz.wav", fmt + 4, 0x7fffffff, 4},
+        {"no-channels.wav", fmt + 2, 0, 2},
+    };
+    for (const auto& c : cases) {
+        std::string patched = bytes;
+        for (int i = 0; i < c.size; ++i)
+            patched[c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xff);
+        expectUnreadable(files().write(c.name, patched));
+    }
+}
+
 // A valid header with no audio after it is not an error here; the analysis
 // then finds the signal too short.
 TEST_F(DecodeBrokenInputs, HeaderWithoutAudioGivesNoSamples)
