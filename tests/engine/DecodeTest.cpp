@@ -224,6 +224,26 @@ TEST_F(DecodeRatesAndChannels, ChannelsAreAveragedWithEqualWeight)
     }
 }
 
+// An MP3 may switch rate between frames (files joined end to end): each part
+// is converted from its own rate, so both keep their pitch and length.
+TEST_F(DecodeRatesAndChannels, RateChangeMidStreamKeepsPitchAndLength)
+{
+    const std::string parts[] = {"44100", "22050"};
+    std::string joined;
+    for (const auto& partRate : parts) {
+        joined += readBytes(files().ffmpeg(
+            "part-" + partRate + ".mp3", "-f lavfi -i sine=frequency=440:sample_rate=" + partRate
+                + ":duration=1 -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0"));
+    }
+    const auto result = decode(files().write("joined.mp3", joined));
+    ASSERT_TRUE(result.ok());
+    const auto& samples = result.value().samples;
+    // Each part carries up to about 0.08 s of encoder delay and padding.
+    EXPECT_NEAR(static_cast<double>(samples.size()), 2 * rate, 0.16 * rate);
+    EXPECT_NEAR(toneFrequency(between(samples, 0.2, 0.9)), 440.0, 2.0);
+    EXPECT_NEAR(toneFrequency(between(samples, 1.3, 1.9)), 440.0, 2.0);
+}
+
 class DecodeLongFiles : public DecodeSuite {};
 
 // Twelve minutes decode to exactly the 600 s cap, report their whole length,
