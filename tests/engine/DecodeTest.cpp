@@ -443,22 +443,21 @@ class DecodeWithPictures : public DecodeSuite {};
 // Video and cover art sit beside the audio stream; only the audio is decoded.
 TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
 {
-    const auto cover = files().ffmpeg("cover.png", "-f lavfi -i color=red:size=64x64 -frames:v 1");
-    const std::string coverInput = " -i '" + cover.string() + "' -map 0:a -map 1:v -c:v png -disposition:v attached_pic";
-    const std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2";
-    const struct {
-        const char* name;
-        std::string args;
-    } cases[] = {
-        {"video.mp4", "-f lavfi -i testsrc=size=160x120:rate=10:duration=2 " + tone
-                          + " -map 0:v -map 1:a -c:v mpeg4 -c:a aac"},
-        {"cover.mp3", tone + coverInput + " -c:a libmp3lame -id3v2_version 3"},
-        {"cover.m4a", tone + coverInput + " -c:a aac"},
-        {"cover.flac", tone + coverInput + " -c:a flac"},
+    // Input 0 the tone, 1 a moving test picture, 2 a one-frame cover.
+    const std::string inputs = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2"
+                               " -f lavfi -i testsrc=size=160x120:rate=10:duration=2"
+                               " -f lavfi -i color=red:size=64x64:duration=0.1";
+    const std::string cover = "-map 0:a -map 2:v -frames:v 1 -c:v png -disposition:v attached_pic ";
+    const std::vector<AudioFixtureFolder::Output> outputs = {
+        {"video.mp4", "-map 1:v -map 0:a -c:v mpeg4 -c:a aac"},
+        {"cover.mp3", cover + "-c:a libmp3lame -id3v2_version 3"},
+        {"cover.m4a", cover + "-c:a aac"},
+        {"cover.flac", cover + "-c:a flac"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = decode(files().ffmpeg(c.name, c.args));
+    files().ffmpeg(inputs, outputs);
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        const auto result = decode(files().path(output.name));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
         EXPECT_NEAR(result.value().duration, 2.0, 0.06);
