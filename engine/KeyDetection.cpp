@@ -1,0 +1,96 @@
+#include "KeyDetection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+// Krumhansl-Kessler probe-tone ratings and Temperley's corpus profiles, root first.
+constexpr std::array<double, 12> kkMajor = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+constexpr std::array<double, 12> kkMinor = {6.33, 2.68, 3.52, 5.38, 2.6, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+constexpr std::array<double, 12> tMajor = {0.748, 0.06, 0.488, 0.082, 0.67, 0.46, 0.096, 0.715, 0.104, 0.366, 0.057, 0.4};
+constexpr std::array<double, 12> tMinor = {0.712, 0.084, 0.474, 0.618, 0.049, 0.46, 0.105, 0.747, 0.404, 0.067, 0.133, 0.33};
+
+// Each source divided by its own maximum (Temperley minor peaks on the fifth, 0.747).
+std::array<double, 12> sumOfNormalised(const std::array<double, 12>& a, double aMax,
+                                       const std::array<double, 12>& b, double bMax)
+{
+    std::array<double, 12> out{};
+    for (int j = 0; j < 12; ++j)
+        out[j] = a[j] / aMax + b[j] / bMax;
+    return out;
+}
+
+struct Candidate {
+    double score;
+    int root;
+    bool minor;
+};
+
+} // namespace
+
+const std::array<double, 12>& majorProfile()
+{
+    static const std::array<double, 12> profile = sumOfNormalised(kkMajor, 6.35, tMajor, 0.748);
+    return profile;
+}
+
+const std::array<double, 12>& minorProfile()
+{
+    static const std::array<double, 12> profile = sumOfNormalised(kkMinor, 6.33, tMinor, 0.747);
+    return profile;
+}
+
+double pearson(std::span<const double> x, std::span<const double> y)
+{
+    const size_t n = x.size();
+    if (n == 0)
+        return 0;
+    double sx = 0, sy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sx += x[i];
+        sy += y[i];
+    }
+    const double mx = sx / static_cast<double>(n);
+    const double my = sy / static_cast<double>(n);
+    double num = 0, dx = 0, dy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = x[i] - mx;
+        const double b = y[i] - my;
+        num += a * b;
+        dx += a * a;
+        dy += b * b;
+    }
+    if (dx > 0 && dy > 0)
+        return num / std::sqrt(dx * dy);
+    return 0;
+}
+
+KeyEstimate keyFromChroma(const PitchClassProfile& chroma)
+{
+    // 24 candidates in the order C major, C minor, C# major, ... B minor.
+    std::array<Candidate, 24> candidates{};
+    std::array<double, 12> rot{};
+    for (int r = 0; r < 12; ++r) {
+        for (int j = 0; j < 12; ++j)
+            rot[j] = chroma[(r + j) % 12];
+        candidates[2 * r] = {pearson(rot, majorProfile()), r, false};
+        candidates[2 * r + 1] = {pearson(rot, minorProfile()) + minorBias, r, true};
+    }
+    // Equal scores keep the order above: lower root first, major before minor.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    const Candidate& best = candidates[0];
+    const Candidate& second = candidates[1];
+    const double strength = std::max(std::min(0.5 * best.score + 6.0 * (best.score - second.score), 1.0), 0.0);
+    return {best.root, best.minor, strength, second.root, second.minor};
+}
+
+KeyEstimate detectKey(std::span<const float> samples)
+{
+    return keyFromChroma(pitchClassFold(noteProfile(samples)));
+}
+
+} // namespace Engine

@@ -1,0 +1,78 @@
+#include "KeyDetection.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KeyDetection, TemplatesAreTheNormalisedSums)
+{
+    const std::array<double, 12> major = {2.0000, 0.4314, 1.2004, 0.4766, 1.5855, 1.2591, 0.5252, 1.7732, 0.5154, 1.0657, 0.4368, 0.9883};
+    const std::array<double, 12> minor = {1.9531, 0.5358, 1.1906, 1.6772, 0.4763, 1.1735, 0.5418, 1.7504, 1.1696, 0.5147, 0.7057, 0.9426};
+    for (int j = 0; j < 12; ++j) {
+        EXPECT_NEAR(Engine::majorProfile()[j], major[j], 5e-5) << j; // table given to 4 places
+        EXPECT_NEAR(Engine::minorProfile()[j], minor[j], 5e-5) << j;
+    }
+}
+
+TEST(KeyDetection, Pearson)
+{
+    const std::vector<double> x = {1, 2, 3, 4};
+    const std::vector<double> up = {2, 4, 6, 8};
+    const std::vector<double> down = {4, 3, 2, 1};
+    const std::vector<double> flat = {5, 5, 5, 5};
+    EXPECT_NEAR(Engine::pearson(x, up), 1.0, 1e-12);
+    EXPECT_NEAR(Engine::pearson(x, down), -1.0, 1e-12);
+    EXPECT_EQ(Engine::pearson(x, flat), 0.0);
+    EXPECT_EQ(Engine::pearson(flat, x), 0.0);
+    EXPECT_EQ(Engine::pearson({}, {}), 0.0);
+}
+
+TEST(KeyDetection, ChromaCases)
+{
+    // Silence: every correlation is 0, so the minor bias alone decides and
+    // equal scores keep their order: C minor, then C# minor.
+    const Engine::KeyEstimate silent = Engine::keyFromChroma({});
+    EXPECT_EQ(silent.pc, 0);
+    EXPECT_TRUE(silent.minor);
+    EXPECT_EQ(silent.altPc, 1);
+    EXPECT_TRUE(silent.altMinor);
+    EXPECT_NEAR(silent.strength, 0.045, 1e-12);
+
+    // The major template itself, rooted on G: a perfect score, strength capped at 1.
+    Engine::PitchClassProfile g{};
+    for (int j = 0; j < 12; ++j)
+        g[(7 + j) % 12] = Engine::majorProfile()[j];
+    const Engine::KeyEstimate gMajor = Engine::keyFromChroma(g);
+    EXPECT_EQ(gMajor.pc, 7);
+    EXPECT_FALSE(gMajor.minor);
+    EXPECT_EQ(gMajor.altPc, 4); // E minor, its relative
+    EXPECT_TRUE(gMajor.altMinor);
+    EXPECT_EQ(gMajor.strength, 1.0);
+
+    // Strength never leaves 0...1 whatever the profile.
+    for (int pc = 0; pc < 12; ++pc) {
+        Engine::PitchClassProfile one{};
+        one[pc] = 1;
+        const double s = Engine::keyFromChroma(one).strength;
+        EXPECT_GE(s, 0.0);
+        EXPECT_LE(s, 1.0);
+    }
+}
+
+TEST(KeyDetection, CadencesGiveTheirKey)
+{
+    // I-IV-V-I in C major and i-iv-V-i in A minor, two seconds a chord.
+    const auto cMajor = Signals::chords({{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {60, 64, 67}}, 2);
+    const Engine::KeyEstimate c = Engine::detectKey(cMajor);
+    EXPECT_EQ(c.pc, 0);
+    EXPECT_FALSE(c.minor);
+
+    const auto aMinor = Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 2);
+    const Engine::KeyEstimate a = Engine::detectKey(aMinor);
+    EXPECT_EQ(a.pc, 9);
+    EXPECT_TRUE(a.minor);
+    EXPECT_FALSE(a.pc == a.altPc && a.minor == a.altMinor);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "KeyDetection.h"
+#include "NoteProfile.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+int argmax(const auto& a) { return static_cast<int>(std::max_element(a.begin(), a.end()) - a.begin()); }
+
+TEST(NoteProfile, SilenceGivesZeroProfiles)
+{
+    const Engine::NoteProfile p = Engine::noteProfile(std::vector<float>(100000, 0.0f));
+    for (double v : p)
+        EXPECT_EQ(v, 0.0);
+    for (double v : Engine::pitchClassFold(p))
+        EXPECT_EQ(v, 0.0);
+}
+
+TEST(NoteProfile, TonesLandOnTheirNoteWhateverTheTuning)
+{
+    // A4 = note index 41 (MIDI 69), pitch class 9. A tone a third of a
+    // semitone sharp (448.5 Hz) must be read on the sharp grid as A4 again.
+    const struct {
+        double hz;
+        double seconds;
+    } cases[] = {
+        {440.0, 10},
+        {440.0 * 1.0194406437021448, 10}, // sharp
+        {440.0 * 0.980930087668915, 10},  // flat
+        {440.0, 0.45},                    // under one frame: one zero-padded frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        const Engine::NoteProfile p = Engine::noteProfile(Signals::sine(c.hz, c.seconds));
+        EXPECT_EQ(argmax(p), 41);
+        EXPECT_EQ(argmax(Engine::pitchClassFold(p)), 9);
+        for (double v : p)
+            EXPECT_GE(v, 0.0);
+    }
+}
+
+TEST(NoteProfile, FoldTakesNotes36To83AndRemovesThirdHarmonics)
+{
+    Engine::NoteProfile p{};
+    p[20] = 1.0; // MIDI 48, C3
+    p[39] = 1.0; // MIDI 67, G4: the third harmonic of C3, so 0.2 of C3 comes off it
+    p[5] = 3.0;  // MIDI 33, below the fold, only suppresses MIDI 52 (absent here)
+    p[60] = 5.0; // MIDI 88, above the fold
+    const Engine::PitchClassProfile chroma = Engine::pitchClassFold(p);
+    const Engine::PitchClassProfile expected = {1.0, 0, 0, 0, 0, 0, 0, 0.8, 0, 0, 0, 0};
+    for (int pc = 0; pc < 12; ++pc)
+        EXPECT_NEAR(chroma[pc], expected[pc], 1e-12) << pc;
+
+    Engine::NoteProfile outside{};
+    outside[0] = outside[7] = outside[56] = outside[72] = 1.0; // MIDI 28, 35, 84, 100
+    for (double v : Engine::pitchClassFold(outside))
+        EXPECT_EQ(v, 0.0);
+}
+
+} // namespace
