@@ -1,0 +1,202 @@
+#include "DisplayFont.h"
+
+#include "FontSize.h"
+#include "VariableFace.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString ellipsis = QStringLiteral("\u2026");
+
+// Offsets of the grapheme cluster boundaries of `text`, 0 and size() included.
+std::vector<qsizetype> graphemeBoundaries(const QString& text)
+{
+    std::vector<qsizetype> bounds;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    bounds.push_back(0);
+    for (qsizetype p = finder.toNextBoundary(); p != -1; p = finder.toNextBoundary())
+        bounds.push_back(p);
+    return bounds;
+}
+
+// The painter's device transform is a plain scale (the device pixel ratio,
+// possibly a zoom) plus a translation: text can be drawn with outlines hinted
+// for the device's pixel grid.
+bool isGridAligned(const QTransform& t)
+{
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
+}
+
+} // namespace
+
+DisplayFont::DisplayFont(std::shared_ptr<const VariableFace> face, double size)
+    : m_face(std::move(face)), m_size(size)
+{
+}
+
+DisplayFont::DisplayFont(const QFont& systemFallback, double size) : m_fallback(systemFallback), m_size(size)
+{
+    setFontSizeInPoints(m_fallback, size);
+}
+
+double DisplayFont::ascent() const
+{
+    return m_face ? m_face->ascent() * m_size : QFontMetricsF(m_fallback).ascent();
+}
+
+double DisplayFont::descent() const
+{
+    return m_face ? m_face->descent() * m_size : QFontMetricsF(m_fallback).descent();
+}
+
+double DisplayFont::lineHeight() const
+{
+    if (m_face)
+        return (m_face->ascent() + m_face->descent() + m_face->lineGap()) * m_size;
+    return QFontMetricsF(m_fallback).height();
+}
+
+double DisplayFont::advance(const QString& text) const
+{
+    if (!m_face)
+        return QFontMetricsF(m_fallback).horizontalAdvance(text);
+    return m_face->shape(text).advance * m_size;
+}
+
+QString DisplayFont::elided(const QString& text, double maxWidth, Qt::TextElideMode mode) const
+{
+    if (mode == Qt::ElideNone || advance(text) <= maxWidth)
+        return text;
+    if (!m_face)
+        return QFontMetricsF(m_fallback).elidedText(text, mode, maxWidth);
+
+    const std::vector<qsizetype> bounds = graphemeBoundaries(text);
+    const qsizetype clusters = qsizetype(bounds.size()) - 1;
+    // The text keeping `kept` clusters around the ellipsis.
+    auto candidate = [&](qsizetype kept) {
+        qsizetype head = kept;
+        if (mode == Qt::ElideMiddle)
+            head = (kept + 1) / 2;
+        else if (mode == Qt::ElideLeft)
+            head = 0;
+        const qsizetype tail = kept - head;
+        return text.left(bounds[head]) + ellipsis + text.mid(bounds[clusters - tail]);
+    };
+    // Widths grow with the clusters kept: find the most that fit.
+    qsizetype low = 0;
+    qsizetype high = clusters - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (advance(candidate(mid)) <= maxWidth)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return candidate(low);
+}
+
+DisplayFont DisplayFont::scaled(double factor) const
+{
+    if (m_face)
+        return DisplayFont(m_face, m_size * factor);
+    return DisplayFont(m_fallback, m_size * factor);
+}
+
+DisplayFont::Fitted DisplayFont::fitted(const QString& text, double maxWidth, double minimumScale) const
+{
+    const double natural = advance(text);
+    if (natural <= maxWidth || natural <= 0.0)
+        return {*this, text};
+    // Advances scale linearly with the size; keep a hair of room for rounding.
+    const double scale = std::max(minimumScale, maxWidth / natural * (1.0 - 1e-9));
+    DisplayFont shrunk = scaled(scale);
+    return {shrunk, shrunk.elided(text, maxWidth, Qt::ElideRight)};
+}
+
+void DisplayFont::draw(QPainter& painter, const QPointF& baselineOrigin, const QString& text,
+                       const QColor& color) const
+{
+    if (text.isEmpty())
+        return;
+    painter.save();
+    if (!m_face) {
+        painter.setFont(m_fallback);
+        painter.setPen(color);
+        painter.drawText(baselineOrigin, text);
+        painter.restore();
+        return;
+    }
+
+    const VariableFace::ShapedRun run = m_face->shape(text);
+    const QTransform device = painter.deviceTransform();
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (isGridAligned(device)) {
+        // Work in device pixels with the baseline on a whole pixel row, so the
+        // hinted outlines land on the pixel grid.
+        const double pixelsPerPoint = device.m11();
+        const double ppem = m_size * pixelsPerPoint;
+        QPointF origin = device.map(baselineOrigin);
+        origin.setY(std::round(origin.y()));
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], ppem, true);
+            path.addPath(glyph.translated(origin.x() + run.x[i] * ppem, origin.y() + run.y[i] * ppem));
+        }
+        // World transform such that world coordinates are device pixels.
+        const QTransform deviceMatrix = painter.worldTransform().inverted() * device;
+        painter.setWorldTransform(deviceMatrix.inverted());
+    } else {
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], m_size, false);
+            path.addPath(glyph.translated(baselineOrigin.x() + run.x[i] * m_size,
+                                          baselineOrigin.y() + run.y[i] * m_size));
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(path, color);
+    painter.restore();
+}
+
+void DisplayFont::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
+                       const QColor& color) const
+{
+    const double width = advance(text);
+    double x = rect.left();
+    if (alignment & Qt::AlignRight)
+        x = rect.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.center().x() - width / 2.0;
+    double top = rect.top();
+    if (alignment & Qt::AlignBottom)
+        top = rect.bottom() - lineHeight();
+    else if (alignment & Qt::AlignVCenter)
+        top = rect.center().y() - lineHeight() / 2.0;
+    draw(painter, QPointF(x, top + ascent()), text, color);
+}
+
+QPainterPath DisplayFont::outline(const QString& text) const
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (!m_face) {
+        path.addText(QPointF(0, 0), m_fallback, text);
+        return path;
+    }
+    const VariableFace::ShapedRun run = m_face->shape(text);
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+        path.addPath(m_face->glyphPath(run.glyphs[i], m_size, false).translated(run.x[i] * m_size, run.y[i] * m_size));
+    return path;
+}
+
+bool operator==(const DisplayFont& a, const DisplayFont& b)
+{
+    return a.m_face == b.m_face && a.m_size == b.m_size && a.m_fallback == b.m_fallback;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPainterPath;
+class QPointF;
+class QRectF;
+class QColor;
+class VariableFace;
+
+// The display face at one size, weight and width: what every view uses to
+// measure, draw, shrink-to-fit and elide display text. A cheap value; copies
+// share the face and its glyph cache. Sizes and measures are in points
+// (device-independent pixels).
+//
+// Normally it draws the variable display face with its weight and width axes
+// applied; when that face could not be loaded it wraps the system font
+// (`isVariable()` false) and measures and draws through the toolkit instead.
+class DisplayFont {
+public:
+    DisplayFont(std::shared_ptr<const VariableFace> face, double size);
+    explicit DisplayFont(const QFont& systemFallback, double size);
+
+    double size() const { return m_size; }
+    bool isVariable() const { return m_face != nullptr; }
+    // The system font used in place of the display face; meaningful only when
+    // !isVariable().
+    const QFont& fallbackFont() const { return m_fallback; }
+
+    double ascent() const;     // above the baseline
+    double descent() const;    // below the baseline, positive
+    double lineHeight() const; // ascent + descent + line gap: the height of one line of text
+    double advance(const QString& text) const;
+
+    // `text` shortened with an ellipsis so that it fits `maxWidth`, at the end
+    // (Qt::ElideRight), in the middle (Qt::ElideMiddle) or at the start
+    // (Qt::ElideLeft); unchanged when it fits. Never splits a character.
+    QString elided(const QString& text, double maxWidth, Qt::TextElideMode mode) const;
+
+    // The same face at `size() * factor`.
+    DisplayFont scaled(double factor) const;
+
+    // One line that fits `maxWidth`: the font shrunk as far as needed but not
+    // below `minimumScale` of its size, and the text elided at the end if it
+    // still does not fit.
+    struct Fitted;
+    Fitted fitted(const QString& text, double maxWidth, double minimumScale) const;
+
+    // Draws one line with its baseline starting at `baselineOrigin`.
+    void draw(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QColor& color) const;
+    // Draws one line inside `rect`, aligned by `alignment` (horizontal: left,
+    // right or centre; vertical: top, bottom or centre of the line box).
+    void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
+              const QColor& color) const;
+
+    // Unhinted outline of the text, baseline origin at (0, 0).
+    QPainterPath outline(const QString& text) const;
+
+    // Same face and same size: the same font.
+    friend bool operator==(const DisplayFont& a, const DisplayFont& b);
+
+private:
+    std::shared_ptr<const VariableFace> m_face; // null: system-font fallback
+    QFont m_fallback;
+    double m_size = 0.0;
+};
+
+struct DisplayFont::Fitted {
+    DisplayFont font;
+    QString text;
+};

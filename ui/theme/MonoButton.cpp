@@ -1,0 +1,96 @@
+#include "MonoButton.h"
+
+#include "Label2.h"
+#include "Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr double titleSize = 10.5;
+constexpr double tracking = 1.6;
+constexpr double paddingX = 10.0;
+constexpr double paddingY = 6.0;
+constexpr double pressedOpacity = 0.6;
+
+QFont titleFont()
+{
+    return Label2::trackedFont(titleSize, false, tracking);
+}
+} // namespace
+
+MonoButton::MonoButton(const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), m_color(color.isValid() ? color : Palette::muted()), m_action(std::move(action))
+{
+    setText(title);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action();
+    });
+}
+
+void MonoButton::setTitle(const QString& title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    updateGeometry();
+}
+
+void MonoButton::setColor(const QColor& color)
+{
+    m_color = color.isValid() ? color : Palette::muted();
+    update();
+}
+
+QColor MonoButton::currentColor() const
+{
+    return m_hover ? Palette::accent() : m_color;
+}
+
+QSize MonoButton::sizeHint() const
+{
+    const QFontMetricsF metrics(titleFont());
+    const double w = metrics.horizontalAdvance(Label2::displayText(text())) + 2 * paddingX;
+    const double h = metrics.height() + 2 * paddingY;
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+void MonoButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isDown())
+        painter.setOpacity(pressedOpacity);
+    const QFont f = titleFont();
+    painter.setFont(f);
+    painter.setPen(currentColor());
+    const QFontMetricsF metrics(f);
+    const double top = (height() - metrics.height()) / 2.0;
+    painter.drawText(QPointF(paddingX, top + metrics.ascent()), Label2::displayText(text()));
+}
+
+void MonoButton::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MonoButton::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MonoButton::hideEvent(QHideEvent* event)
+{
+    // A button taken away under the pointer comes back unhovered.
+    m_hover = false;
+    QAbstractButton::hideEvent(event);
+}

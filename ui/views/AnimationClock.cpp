@@ -1,0 +1,14 @@
+#include "AnimationClock.h"
+
+#include <QDateTime>
+
+namespace AnimationClock {
+
+double secondsSinceReferenceDate()
+{
+    // 2001-01-01T00:00:00Z is 978307200 s after the Unix epoch.
+    constexpr double referenceDateFromUnixEpoch = 978307200.0;
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - referenceDateFromUnixEpoch;
+}
+
+} // namespace AnimationClock

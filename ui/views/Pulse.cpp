@@ -1,0 +1,69 @@
+#include "Pulse.h"
+
+#include "Palette.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double boxSide = 10.0;
+constexpr double dotDiameter = 7.0;
+constexpr double decayPerBeat = 3.5; // the dot settles in the first 1/3.5 of a beat
+constexpr double restingOpacity = 0.18;
+constexpr double growth = 0.35;
+} // namespace
+
+Pulse::Pulse(double bpm, QWidget* parent) : QWidget(parent), m_bpm(bpm)
+{
+    setFixedSize(sizeHint());
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(frameIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void Pulse::setBpm(double bpm)
+{
+    m_bpm = bpm;
+    update();
+}
+
+double Pulse::level(double bpm, double t)
+{
+    const double period = bpm > 0 ? 60.0 / bpm : 1.0;
+    const double phase = std::fmod(t, period);
+    return std::max(0.0, 1.0 - decayPerBeat * phase / period);
+}
+
+void Pulse::draw(QPainter& painter, const QPointF& topLeft, double bpm, double t)
+{
+    const double v = level(bpm, t);
+    const double diameter = dotDiameter * (1.0 + growth * v);
+    const QPointF centre = topLeft + QPointF(boxSide / 2.0, boxSide / 2.0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::withOpacity(Palette::accent(), restingOpacity + (1.0 - restingOpacity) * v));
+    painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
+    painter.restore();
+}
+
+void Pulse::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    draw(painter, QPointF(0, 0), m_bpm, m_clock());
+}
+
+void Pulse::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timer.start();
+}
+
+void Pulse::hideEvent(QHideEvent* event)
+{
+    // Also sent when the window is minimised.
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}
