@@ -1,0 +1,155 @@
+#include "Analyze.h"
+#include "AudioFixtureFolder.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <memory>
+
+namespace {
+
+// A mono 32-bit float WAV at 22050 Hz: decoded sample for sample.
+std::string wavBytes(const std::vector<float>& x)
+{
+    const auto dataBytes = static_cast<uint32_t>(x.size() * 4);
+    std::string out;
+    auto put = [&out](const auto value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    out += "RIFF";
+    put(uint32_t{36 + dataBytes});
+    out += "WAVEfmt ";
+    put(uint32_t{16});
+    put(uint16_t{3}); // IEEE float
+    put(uint16_t{1});
+    put(uint32_t{22050});
+    put(uint32_t{22050 * 4});
+    put(uint16_t{4});
+    put(uint16_t{32});
+    out += "data";
+    put(dataBytes);
+    out.append(reinterpret_cast<const char*>(x.data()), dataBytes);
+    return out;
+}
+
+std::vector<float> mix(std::vector<float> a, const std::vector<float>& b)
+{
+    a.resize(std::max(a.size(), b.size()), 0.0f);
+    for (size_t i = 0; i < b.size(); ++i)
+        a[i] += b[i];
+    return a;
+}
+
+class Analyze : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
+    static void TearDownTestSuite() { s_files.reset(); }
+    static AudioFixtureFolder& files() { return *s_files; }
+
+private:
+    static inline std::unique_ptr<AudioFixtureFolder> s_files;
+};
+
+TEST_F(Analyze, NeedsMoreThanOneAndAHalfSeconds)
+{
+    const struct {
+        size_t samples;
+        bool ok;
+    } cases[] = {{0, false}, {33'075, false}, {33'076, true}};
+    for (const auto& c : cases) {
+        const auto path = files().write("len" + std::to_string(c.samples) + ".wav",
+                                        wavBytes(Signals::sine(440, static_cast<double>(c.samples) / Signals::rate)));
+        const Result<TrackAnalysis> r = Engine::analyze(path);
+        EXPECT_EQ(r.ok(), c.ok) << c.samples;
+        if (!c.ok)
+            EXPECT_EQ(r.error(), ZovraError::tooShort) << c.samples;
+    }
+}
+
+TEST_F(Analyze, UnreadableInputs)
+{
+    const std::filesystem::path inputs[] = {
+        files().path("missing.wav"),
+        files().write("notes.mp3", "these are not the droids\n"),
+        files().folder(),
+    };
+    for (const auto& path : inputs) {
+        const Result<TrackAnalysis> r = Engine::analyze(path);
+        ASSERT_FALSE(r.ok()) << path;
+        EXPECT_EQ(r.error(), ZovraError::unreadable) << path;
+    }
+}
+
+TEST_F(Analyze, SilenceIsAResultNotAFailure)
+{
+    // Loops without variation have no tempo; longer silence keeps the search's first candidate.
+    const struct {
+        double seconds;
+        double bpm;
+    } cases[] = {{10, 0}, {40, 59}};
+    for (const auto& c : cases) {
+        const auto path = files().write("silence.wav", wavBytes(std::vector<float>(static_cast<size_t>(c.seconds * Signals::rate))));
+        const Result<TrackAnalysis> r = Engine::analyze(path);
+        ASSERT_TRUE(r.ok());
+        const TrackAnalysis& a = r.value();
+        EXPECT_EQ(a.pitchClass, 0);
+        EXPECT_TRUE(a.isMinor);
+        EXPECT_EQ(a.altPitchClass, 1);
+        EXPECT_NEAR(a.keyStrength, 0.045, 1e-12);
+        EXPECT_NEAR(a.bpm, c.bpm, 1e-9);
+        EXPECT_NEAR(a.duration, c.seconds, 1e-6);
+    }
+}
+
+TEST_F(Analyze, MusicThroughAnMp3GivesKeyTempoAndLength)
+{
+    const auto music = mix(Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}, {57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 5),
+                           Signals::clicks(120, 40));
+    const auto wav = files().write("music.wav", wavBytes(music));
+    const auto mp3 = files().ffmpeg("music.mp3", "-i " + wav.string() + " -b:a 192k -ar 44100 -ac 2");
+    const Result<TrackAnalysis> r = Engine::analyze(mp3);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().pitchClass, 9); // A minor
+    EXPECT_TRUE(r.value().isMinor);
+    EXPECT_NEAR(r.value().bpm, 120, 0.3);
+    EXPECT_NEAR(r.value().duration, 40, 0.1); // MP3 framing adds a few milliseconds
+}
+
+TEST_F(Analyze, LongFilesAreAnalysedFromTheirFirstTenMinutes)
+{
+    // 20 minutes at 8 kHz: the whole length is reported, the first 600 s analysed.
+    const auto path = files().sox("long.wav", "-n -r 8000 -c 1 -b 16", "synth 1200 sine 440 vol 0.3");
+    const Result<TrackAnalysis> r = Engine::analyze(path);
+    ASSERT_TRUE(r.ok());
+    EXPECT_NEAR(r.value().duration, 1200, 1e-6);
+    EXPECT_EQ(r.value().pitchClass, 9);
+}
+
+TEST_F(Analyze, ConcurrentAnalysesMatchOneAtATime)
+{
+    std::vector<std::filesystem::path> paths;
+    const std::vector<std::vector<int>> keys[] = {
+        {{60, 64, 67}, {65, 69, 72}, {67, 71, 74}},
+        {{57, 60, 64}, {62, 65, 69}, {64, 68, 71}},
+        {{62, 66, 69}, {67, 71, 74}, {69, 73, 76}},
+        {{64, 67, 71}, {69, 72, 76}, {71, 75, 78}},
+    };
+    const double tempos[] = {96, 118, 128, 140};
+    for (int i = 0; i < 4; ++i)
+        paths.push_back(files().write("song" + std::to_string(i) + ".wav", wavBytes(mix(Signals::chords(keys[i], 4), Signals::clicks(tempos[i], 12)))));
+
+    std::vector<TrackAnalysis> sequential;
+    for (const auto& p : paths)
+        sequential.push_back(Engine::analyze(p).value());
+
+    std::vector<std::future<Result<TrackAnalysis>>> running;
+    for (const auto& p : paths)
+        running.push_back(std::async(std::launch::async, [p] { return Engine::analyze(p); }));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Result<TrackAnalysis> r = running[i].get();
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.value(), sequential[i]) << paths[i];
+    }
+}
+
+} // namespace
