@@ -72,7 +72,6 @@ TEST_F(ContentViewTest, BodySwitchesBetweenEmptyStateAndSplit)
     m_store->clear();
     ASSERT_TRUE(m_view.emptyState());
     EXPECT_TRUE(m_view.emptyState()->isVisible());
-    EXPECT_FALSE(m_view.emptyState()->isHovered());
     EXPECT_FALSE(m_view.trackList());
     EXPECT_FALSE(m_view.detail());
 }

@@ -119,3 +119,15 @@ TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
     EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::done; }));
     EXPECT_FALSE(m_list->isSpinning());
 }
+
+TEST_F(TrackListTest, HoverFollowsThePointerAndLeavesWithIt)
+{
+    makeList(5);
+    QTest::mouseMove(m_list->viewport(), QPoint(390, 54 * 2 + 1));
+    EXPECT_EQ(m_list->hoveredRow(), 2);
+    QTest::mouseMove(m_list->viewport(), QPoint(5, 54 * 4 + 50));
+    EXPECT_EQ(m_list->hoveredRow(), 4);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_list->viewport(), &leave);
+    EXPECT_EQ(m_list->hoveredRow(), -1);
+}

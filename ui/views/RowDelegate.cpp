@@ -111,7 +111,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     if (!track)
         return;
     const bool selected = index.data(TrackListModel::SelectedRole).toBool();
-    const bool hover = option.state.testFlag(QStyle::State_MouseOver);
+    const bool hover = index.row() == m_hoveredRow;
     const Texts t = texts(*track, index.data(TrackListModel::NumberRole).toInt());
     const QRectF row(option.rect);
     const RowLayout::Geometry g = RowLayout::compute(row, measures(t, selected));

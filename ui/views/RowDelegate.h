@@ -40,6 +40,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The row under the pointer, drawn with the hover background.
+    void setHoveredRow(int row) { m_hoveredRow = row; }
+    int hoveredRow() const { return m_hoveredRow; }
 
 private:
     enum FontSlot { nameSlot, selectedNameSlot, keySlot };
@@ -55,5 +58,6 @@ private:
     QFont m_code;
     QFont m_tempo;
     Clock m_clock = AnimationClock::secondsSinceReferenceDate;
+    int m_hoveredRow = -1;
     mutable DisplayTextCache m_texts; // rows repeat the same display texts while scrolling
 };

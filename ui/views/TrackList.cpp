@@ -10,6 +10,7 @@
 #include "TrackListModel.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -38,7 +39,6 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus); // keys belong to the window's own handling
     setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(wheelStep);
 
     QPalette colours = palette();
@@ -64,6 +64,10 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &TrackList::updateSpinners);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateSpinners);
+    // Other rows may now lie under the pointer.
+    for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_model, signal, this, &TrackList::updateHover);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateHover);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &TrackList::updateSpinners);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TrackList::updateSpinners);
 }
@@ -166,8 +170,44 @@ void TrackList::mouseReleaseEvent(QMouseEvent* event)
 
 void TrackList::mouseMoveEvent(QMouseEvent* event)
 {
-    // Hover is tracked by the viewport; no drag selection, no dragging rows.
+    // Only hover follows the pointer: no drag selection, no dragging rows.
+    setHoveredRow(indexAt(event->position().toPoint()).row());
     event->accept();
+}
+
+int TrackList::hoveredRow() const
+{
+    return m_delegate->hoveredRow();
+}
+
+void TrackList::setHoveredRow(int row)
+{
+    const int previous = m_delegate->hoveredRow();
+    if (row == previous)
+        return;
+    m_delegate->setHoveredRow(row);
+    for (int r : {previous, row})
+        if (r >= 0)
+            viewport()->update(visualRect(m_model->index(r)));
+}
+
+void TrackList::updateHover()
+{
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    setHoveredRow(viewport()->underMouse() ? indexAt(pointer).row() : -1);
+}
+
+bool TrackList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHoveredRow(-1);
+    return QListView::viewportEvent(event);
+}
+
+void TrackList::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    updateHover();
 }
 
 void TrackList::mouseDoubleClickEvent(QMouseEvent* event)

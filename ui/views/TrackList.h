@@ -37,6 +37,8 @@ public:
     int scrollDestination() const;
     bool isScrolling() const { return m_scroll.state() == QAbstractAnimation::Running; }
     bool isSpinning() const { return m_spinnerTimer.isActive(); }
+    // The row under the pointer, -1 when none.
+    int hoveredRow() const;
 
     // Spinner frames: at most 60 a second.
     static constexpr int spinnerFrameMs = 16;
@@ -50,6 +52,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void revealSelection();
@@ -57,6 +61,9 @@ private:
     void updateSpinners();
     void tickSpinners();
     QList<int> analysingRowsInView() const;
+    void setHoveredRow(int row);
+    // Follows the pointer after the rows moved under it.
+    void updateHover();
     // Rows wholly or partly in view, as [first, last]; first > last when none.
     std::pair<int, int> visibleRows() const;
 

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QPixmap>
@@ -147,6 +148,14 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
         return analysing == 2;
     });
     shots.take("list");
+    QWidget* rows = view.trackList()->viewport();
+    const QPointF overRow(200, 54 * 2 + 20);
+    QMouseEvent move(QEvent::MouseMove, overRow, rows->mapToGlobal(overRow), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    shots.take("list-hover");
+    QEvent leaveRows(QEvent::Leave);
+    QApplication::sendEvent(rows, &leaveRows);
 
     auto select = [&](const QString& prefix) {
         for (const auto& track : store.tracks())
@@ -175,6 +184,10 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
 
 int main(int argc, char** argv)
 {
+    // "--scale 2" draws at twice the pixels, as on a high-density screen.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--scale")
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
     QApplication app(argc, argv);
     Fonts::registerFonts();
 
