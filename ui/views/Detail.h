@@ -35,6 +35,11 @@ public:
     MonoButton* playButton() const { return m_play; }
     MonoButton* revealButton() const { return m_reveal; }
 
+    // The result needs about 540 points of height, a little more than the
+    // smallest window leaves; it is then cut at the bottom rather than
+    // holding the window taller than its minimum.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

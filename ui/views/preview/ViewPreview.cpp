@@ -171,6 +171,9 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
     store.selected()->setBpmFactor(0.5);
     store.notifyChanged();
     shots.take("detail-playing-halved");
+    view.resize(880, 600); // the smallest window
+    shots.take("smallest");
+    view.resize(1040, 680);
     select("Aurora");
     store.flash(QStringLiteral("Copied  8A"));
     settle(300);
