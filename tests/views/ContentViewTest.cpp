@@ -126,6 +126,14 @@ TEST_F(ContentViewTest, FileDragsShowTheOverlayOtherDragsNothing)
     dragOut();
 }
 
+TEST_F(ContentViewTest, NoInnerViewTakesDragsAwayFromTheWindow)
+{
+    add({"a.mp3"});
+    for (QWidget* child : m_view.findChildren<QWidget*>())
+        EXPECT_FALSE(child->acceptDrops()) << child->metaObject()->className();
+    EXPECT_TRUE(m_view.acceptDrops());
+}
+
 TEST_F(ContentViewTest, DroppedFilesAreAdded)
 {
     const auto data = files({file("a.mp3"), file("b.wav")});
