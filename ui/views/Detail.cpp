@@ -1,0 +1,132 @@
+#include "Detail.h"
+
+#include "Fonts.h"
+#include "Label2.h"
+#include "MonoButton.h"
+#include "Palette.h"
+#include "ResultView.h"
+#include "Store.h"
+#include "TextLine.h"
+#include "Wheel.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int topBarLeft = 24;
+constexpr int topBarRight = 12;
+constexpr int topBarSpacing = 6;
+constexpr int failedSpacing = 10;
+
+QWidget* makeFailedForm()
+{
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(failedSpacing);
+    auto* title = new TextLine(QStringLiteral("CAN'T READ"), Fonts::archivo(30, 900, 125), Palette::faint(), form);
+    title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addWidget(new Label2(QStringLiteral("Unsupported or damaged file"), form), 0, Qt::AlignHCenter);
+    return form;
+}
+
+} // namespace
+
+Detail::Form Detail::formFor(Track::State state)
+{
+    switch (state) {
+    case Track::State::failed:
+        return Form::failed;
+    case Track::State::done:
+        return Form::result;
+    case Track::State::queued:
+    case Track::State::analyzing:
+        break;
+    }
+    return Form::scanning;
+}
+
+Detail::Detail(std::shared_ptr<Track> track, Store& store, RevealFile reveal, QWidget* parent)
+    : QWidget(parent), m_track(std::move(track)), m_store(store)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeTopBar(std::move(reveal)));
+    column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    connect(m_track.get(), &Track::stateChanged, this, &Detail::showForm);
+    connect(&m_store, &Store::playingChanged, this, &Detail::showPlaying);
+    showForm();
+    showPlaying();
+}
+
+QWidget* Detail::makeTopBar(RevealFile reveal)
+{
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(topBarHeight);
+    m_fileName = new TextLine(QFileInfo(m_track->url()).fileName(), Fonts::mono(11), Palette::muted(), bar);
+    m_fileName->setElideMode(Qt::ElideMiddle);
+    m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
+    m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(),
+                              [this, reveal = std::move(reveal)] {
+                                  if (reveal)
+                                      reveal(*m_track);
+                              },
+                              bar);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(topBarLeft, 0, topBarRight, 0);
+    row->setSpacing(topBarSpacing);
+    row->addWidget(m_fileName, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(m_play, 0, Qt::AlignVCenter);
+    row->addWidget(m_reveal, 0, Qt::AlignVCenter);
+    return bar;
+}
+
+void Detail::showForm()
+{
+    const Form form = formFor(m_track->state());
+    if (m_formView && form == m_form)
+        return; // queued and analysing share the scanning wheel
+    m_form = form;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (m_formView) {
+        column->removeWidget(m_formView);
+        m_formView->hide();
+        m_formView->deleteLater(); // the change may come from inside one of its handlers
+    }
+    switch (form) {
+    case Form::scanning: {
+        auto* wheel = new Wheel(std::nullopt, true, true);
+        wheel->setFixedSize(wheelSize, wheelSize);
+        m_formView = wheel;
+        break;
+    }
+    case Form::failed:
+        m_formView = makeFailedForm();
+        break;
+    case Form::result:
+        m_formView = new ResultView(m_track, m_store);
+        break;
+    }
+    // Between the two equal gaps under the top bar.
+    column->insertWidget(2, m_formView, 0, form == Form::result ? Qt::Alignment() : Qt::AlignHCenter);
+}
+
+void Detail::showPlaying()
+{
+    const bool playing = m_store.playing() == m_track->id();
+    m_play->setTitle(playing ? QStringLiteral("■ Stop") : QStringLiteral("▶ Play"));
+    m_play->setColor(playing ? Palette::accent() : Palette::muted());
+}
+
+void Detail::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::bg());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "RevealFile.h"
+#include "Track.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class MonoButton;
+class Store;
+class TextLine;
+
+// The right-hand panel for one selected track: a top bar with the file name,
+// play/stop and the reveal button, and under it, centred in the space left,
+// the form for the track's state: the scanning wheel while it waits or is
+// analysed, "CAN'T READ" when it failed, the result view once done. The form
+// follows the track's state; the play button follows the store's preview.
+class Detail : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { scanning, failed, result };
+    static Form formFor(Track::State state);
+
+    static constexpr int topBarHeight = 44;
+    static constexpr int wheelSize = 300;
+    static constexpr int minimumGap = 16;
+
+    Detail(std::shared_ptr<Track> track, Store& store, RevealFile reveal, QWidget* parent = nullptr);
+
+    const Track& track() const { return *m_track; }
+    Form form() const { return m_form; }
+    QWidget* formView() const { return m_formView; }
+    TextLine* fileName() const { return m_fileName; }
+    MonoButton* playButton() const { return m_play; }
+    MonoButton* revealButton() const { return m_reveal; }
+
+    // The result needs about 540 points of height, a little more than the
+    // smallest window leaves; it is then cut at the bottom rather than
+    // holding the window taller than its minimum.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* makeTopBar(RevealFile reveal);
+    void showForm();
+    void showPlaying();
+
+    std::shared_ptr<Track> m_track;
+    Store& m_store;
+    TextLine* m_fileName = nullptr;
+    MonoButton* m_play = nullptr;
+    MonoButton* m_reveal = nullptr;
+    QWidget* m_formView = nullptr;
+    Form m_form = Form::scanning;
+};

@@ -1,0 +1,58 @@
+#include "KeyDisplay.h"
+
+#include "Fonts.h"
+#include "Palette.h"
+#include "Wheel.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double minimumNameScale = 0.5;
+
+// The name-and-code block: one click target over both lines.
+class KeyLabel : public QWidget {
+public:
+    KeyLabel(std::function<void()> action, QWidget* parent) : QWidget(parent), m_action(std::move(action)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { m_pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (click && m_action)
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_pressed = false;
+};
+
+} // namespace
+
+KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key, std::function<void()> copyKey,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_wheel(new Wheel(key, false, true, this)),
+      m_label(new KeyLabel(std::move(copyKey), this)),
+      m_name(new TextLine(keyName, Fonts::archivo(54, 900, 112), Palette::text(), m_label)),
+      m_code(new TextLine(code, Fonts::mono(13, true), Palette::accent(), m_label))
+{
+    setFixedSize(squareSize, squareSize);
+    m_wheel->setGeometry(rect());
+
+    m_name->setMinimumScale(minimumNameScale);
+    m_name->setAlignment(Qt::AlignCenter);
+    m_code->setAlignment(Qt::AlignCenter);
+    auto* lines = new QVBoxLayout(m_label);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(labelSpacing);
+    lines->addWidget(m_name);
+    lines->addWidget(m_code);
+
+    const int labelHeight = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
+    m_label->setGeometry((squareSize - labelWidth) / 2, (squareSize - labelHeight) / 2, labelWidth, labelHeight);
+}

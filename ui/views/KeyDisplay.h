@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TextLine.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Wheel;
+struct WheelKey;
+
+// The 330-point square of an analysed track: the wheel with its key marked
+// and, in its middle, the key name (shrinking down to half its size to fit
+// 190 points) over the wheel code. A click on the name or code runs `copyKey`.
+class KeyDisplay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int squareSize = 330;
+    static constexpr int labelWidth = 190;
+    static constexpr int labelSpacing = 2;
+
+    KeyDisplay(const QString& keyName, const QString& code, WheelKey key, std::function<void()> copyKey,
+               QWidget* parent = nullptr);
+
+    Wheel* wheel() const { return m_wheel; }
+    TextLine* keyName() const { return m_name; }
+    TextLine* code() const { return m_code; }
+    // The clickable label block, centred in the square.
+    QWidget* label() const { return m_label; }
+
+private:
+    Wheel* m_wheel;
+    QWidget* m_label;
+    TextLine* m_name;
+    TextLine* m_code;
+};

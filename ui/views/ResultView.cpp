@@ -1,0 +1,95 @@
+#include "ResultView.h"
+
+#include "CompatibleKeys.h"
+#include "Confidence.h"
+#include "Fmt.h"
+#include "Fonts.h"
+#include "KeyDisplay.h"
+#include "KeyNames.h"
+#include "Label2.h"
+#include "Palette.h"
+#include "Stat.h"
+#include "Store.h"
+#include "TempoFactor.h"
+#include "TempoTile.h"
+#include "TextLine.h"
+#include "TileRow.h"
+#include "Track.h"
+#include "Wheel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cassert>
+
+namespace {
+
+constexpr int altSpacing = 10;
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* parent)
+    : QWidget(parent), m_track(std::move(track)), m_store(store)
+{
+    assert(m_track->result());
+    const TrackAnalysis r = *m_track->result();
+    const int pc = int(r.pitchClass);
+    const bool minor = r.isMinor;
+    const KeyNames::WheelPosition position = KeyNames::wheel(pc, minor);
+    const QString code = fromStd(KeyNames::wheelCode(pc, minor));
+    const QString key = fromStd(KeyNames::asciiShort(pc, minor));
+    auto copy = [&store](QString text) { return [&store, text] { store.copy(text); }; };
+
+    m_keyDisplay = new KeyDisplay(fromStd(KeyNames::shortName(pc, minor)), code, WheelKey{position.number, minor},
+                                  copy(key), this);
+
+    m_keyTile = new Stat(QStringLiteral("Key"), fromStd(KeyNames::longName(pc, minor)),
+                         fromStd(KeyNames::enharmonic(pc, minor).value_or(" ")), copy(key));
+    m_mixesTile = new Stat(QStringLiteral("Mixes with"), compatibleKeysText(position.number, minor),
+                           QStringLiteral(" "), copy(code));
+    m_tempoTile = new TempoTile({
+        [this] { m_store.copy(fromStd(Fmt::bpm(m_track->bpm().value_or(0.0)))); },
+        [this] { setFactor(TempoFactor::halved(m_track->bpmFactor())); },
+        [this] { setFactor(TempoFactor::doubled(m_track->bpmFactor())); },
+    });
+    auto* tiles = new TileRow(m_keyTile, m_mixesTile, m_tempoTile, this);
+
+    m_alt = new TextLine(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)) + QStringLiteral("  ·  ") +
+                             fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor)),
+                         Fonts::mono(11), Palette::muted(), this);
+    m_alt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_confidence = new Confidence(r.keyStrength, this);
+    m_confidence->setFixedSize(m_confidence->sizeHint());
+    auto* alt = new QHBoxLayout;
+    alt->setSpacing(altSpacing);
+    alt->addWidget(new Label2(QStringLiteral("Alt"), Palette::faint(), 10.0, this), 0, Qt::AlignVCenter);
+    alt->addWidget(m_alt, 0, Qt::AlignVCenter);
+    alt->addWidget(m_confidence, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(m_keyDisplay, 0, Qt::AlignHCenter);
+    column->addWidget(tiles);
+    column->addLayout(alt);
+    column->setAlignment(alt, Qt::AlignHCenter);
+
+    connect(m_track.get(), &Track::bpmFactorChanged, this, &ResultView::showTempo);
+    showTempo();
+}
+
+void ResultView::showTempo()
+{
+    m_tempoTile->setTempo(m_track->bpm().value_or(0.0), m_track->bpmFactor());
+}
+
+void ResultView::setFactor(double factor)
+{
+    m_track->setBpmFactor(factor);
+    m_store.notifyChanged();
+}

@@ -1,0 +1,52 @@
+#include "RowMenu.h"
+
+#include "Fmt.h"
+#include "KeyNames.h"
+#include "Store.h"
+#include "Track.h"
+
+#include <QMenu>
+
+namespace RowMenu {
+
+QList<Entry> entries(const Track& track)
+{
+    QList<Entry> list{{QStringLiteral("Show in Folder"), Action::reveal}};
+    if (track.result()) {
+        list.append({QStringLiteral("Copy Key"), Action::copyKey});
+        list.append({QStringLiteral("Copy BPM"), Action::copyBpm});
+    }
+    return list;
+}
+
+void run(Action action, const Track& track, Store& store, const RevealFile& reveal)
+{
+    const std::optional<TrackAnalysis> result = track.result();
+    switch (action) {
+    case Action::reveal:
+        if (reveal)
+            reveal(track);
+        break;
+    case Action::copyKey:
+        if (result)
+            store.copy(QString::fromStdString(KeyNames::asciiShort(int(result->pitchClass), result->isMinor)));
+        break;
+    case Action::copyBpm:
+        if (result)
+            store.copy(QString::fromStdString(Fmt::bpm(track.bpm().value_or(0.0))));
+        break;
+    }
+}
+
+void populate(QMenu& menu, const Track& track, Store& store, const RevealFile& reveal)
+{
+    for (const Entry& entry : entries(track)) {
+        QAction* item = menu.addAction(entry.title);
+        // The track may leave the list while the menu is open; the action is
+        // bound to the object, which the caller keeps alive until the menu closes.
+        QObject::connect(item, &QAction::triggered, &menu,
+                         [action = entry.action, &track, &store, reveal] { run(action, track, store, reveal); });
+    }
+}
+
+} // namespace RowMenu

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// A 1-point hairline separator in the line colour: horizontal rules span the
+// width offered, vertical ones the height.
+class Rule : public QWidget {
+    Q_OBJECT
+public:
+    explicit Rule(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,248 @@
+#include "TrackList.h"
+
+#include "Motion.h"
+#include "Palette.h"
+#include "RowDelegate.h"
+#include "RowLayout.h"
+#include "RowMenu.h"
+#include "Store.h"
+#include "Track.h"
+#include "TrackListModel.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+constexpr int rowHeight = int(RowLayout::height);
+constexpr int wheelStep = rowHeight / 2;
+} // namespace
+
+TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
+    : QListView(parent),
+      m_store(store),
+      m_reveal(std::move(reveal)),
+      m_model(new TrackListModel(store, this)),
+      m_delegate(new RowDelegate(this))
+{
+    setFixedWidth(listWidth);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus); // keys belong to the window's own handling
+    setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(wheelStep);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Palette::panel());
+    colours.setColor(QPalette::Window, Palette::panel());
+    setPalette(colours);
+    viewport()->setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                                 "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                      .arg(Palette::faint().name()));
+
+    m_scroll.setDuration(Motion::scrollMs);
+    m_scroll.setEasingCurve(Motion::easeOut());
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+
+    m_spinnerTimer.setInterval(spinnerFrameMs);
+    connect(&m_spinnerTimer, &QTimer::timeout, this, &TrackList::tickSpinners);
+
+    connect(&m_store, &Store::selectionChanged, this, &TrackList::revealSelection);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &TrackList::updateSpinners);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateSpinners);
+    // Other rows may now lie under the pointer.
+    for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_model, signal, this, &TrackList::updateHover);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateHover);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TrackList::updateSpinners);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TrackList::updateSpinners);
+}
+
+std::optional<int> TrackList::scrollTarget(int rowTop, int rowHeight, int viewTop, int viewHeight)
+{
+    if (rowTop < viewTop)
+        return rowTop;
+    if (rowTop + rowHeight > viewTop + viewHeight)
+        return std::max(0, rowTop + rowHeight - viewHeight);
+    return std::nullopt;
+}
+
+int TrackList::scrollDestination() const
+{
+    return isScrolling() ? m_scroll.endValue().toInt() : verticalScrollBar()->value();
+}
+
+void TrackList::revealSelection()
+{
+    const int row = m_model->rowOf(m_store.selection());
+    if (row < 0)
+        return; // an emptied selection leaves the list where it is
+    executeDelayedItemsLayout(); // rows just added must count in the scroll range
+    const std::optional<int> target =
+        scrollTarget(row * rowHeight, rowHeight, scrollDestination(), viewport()->height());
+    if (!target)
+        return;
+    const int destination = std::min(*target, verticalScrollBar()->maximum());
+    m_scroll.stop();
+    m_scroll.setStartValue(verticalScrollBar()->value());
+    m_scroll.setEndValue(destination);
+    m_scroll.start();
+}
+
+std::pair<int, int> TrackList::visibleRows() const
+{
+    const int count = m_model->rowCount();
+    const int top = verticalScrollBar()->value();
+    const int first = top / rowHeight;
+    const int last = std::min(count - 1, (top + viewport()->height() - 1) / rowHeight);
+    return {first, last};
+}
+
+QList<int> TrackList::analysingRowsInView() const
+{
+    QList<int> rows;
+    if (!isVisible())
+        return rows;
+    const auto [first, last] = visibleRows();
+    for (int row = first; row <= last; ++row) {
+        const Track* track = m_model->trackAt(row);
+        if (track && track->state() == Track::State::analyzing)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void TrackList::updateSpinners()
+{
+    const bool any = !analysingRowsInView().isEmpty();
+    if (any && !m_spinnerTimer.isActive())
+        m_spinnerTimer.start();
+    else if (!any)
+        m_spinnerTimer.stop();
+}
+
+void TrackList::tickSpinners()
+{
+    const QList<int> rows = analysingRowsInView();
+    if (rows.isEmpty()) {
+        m_spinnerTimer.stop();
+        return;
+    }
+    for (int row : rows) {
+        const QRectF spinner = RowLayout::compute(QRectF(visualRect(m_model->index(row))), {}).spinner;
+        // The stroke reaches a little past the spinner's frame.
+        viewport()->update(spinner.adjusted(-2, -2, 2, 2).toAlignedRect());
+    }
+}
+
+void TrackList::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(event->position().toPoint()))
+                                                  : QPersistentModelIndex();
+    event->accept();
+}
+
+void TrackList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (m_pressed.isValid() && released == m_pressed) {
+        if (const Track* track = m_model->trackAt(released.row()))
+            m_store.setSelection(track->id());
+    }
+    m_pressed = QPersistentModelIndex();
+}
+
+void TrackList::mouseMoveEvent(QMouseEvent* event)
+{
+    // Only hover follows the pointer: no drag selection, no dragging rows.
+    setHoveredRow(indexAt(event->position().toPoint()).row());
+    event->accept();
+}
+
+int TrackList::hoveredRow() const
+{
+    return m_delegate->hoveredRow();
+}
+
+void TrackList::setHoveredRow(int row)
+{
+    const int previous = m_delegate->hoveredRow();
+    if (row == previous)
+        return;
+    m_delegate->setHoveredRow(row);
+    for (int r : {previous, row})
+        if (r >= 0)
+            viewport()->update(visualRect(m_model->index(r)));
+}
+
+void TrackList::updateHover()
+{
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    setHoveredRow(viewport()->underMouse() ? indexAt(pointer).row() : -1);
+}
+
+bool TrackList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHoveredRow(-1);
+    return QListView::viewportEvent(event);
+}
+
+void TrackList::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    updateHover();
+}
+
+void TrackList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click counts as a press of its own.
+    mousePressEvent(event);
+}
+
+void TrackList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    const int row = index.isValid() ? index.row() : -1;
+    if (row < 0 || row >= m_store.tracks().size())
+        return;
+    // Holds the track while the menu runs its own event loop.
+    const std::shared_ptr<Track> track = m_store.tracks()[row];
+    QMenu menu(this);
+    RowMenu::populate(menu, *track, m_store, m_reveal);
+    menu.exec(event->globalPos());
+}
+
+void TrackList::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    updateSpinners();
+}
+
+void TrackList::hideEvent(QHideEvent* event)
+{
+    QListView::hideEvent(event);
+    m_spinnerTimer.stop();
+}
+
+void TrackList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    updateSpinners();
+}

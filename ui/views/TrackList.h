@@ -1,0 +1,77 @@
+#pragma once
+
+#include "RevealFile.h"
+
+#include <QListView>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <optional>
+
+class RowDelegate;
+class Store;
+class TrackListModel;
+
+// The left-hand column: every track as a 54-point row in a vertically
+// scrolling list on the panel colour. Only the rows in view are painted. A
+// click selects the row's track; a secondary click opens the row's menu.
+// When the selection moves to a track, the list scrolls by the smallest
+// movement that shows its row (0.15 s, ease-out); an emptied selection
+// scrolls nothing. Spinners of analysing rows in view are redrawn while
+// there are any; otherwise nothing runs.
+class TrackList : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int listWidth = 400;
+
+    TrackList(Store& store, RevealFile reveal, QWidget* parent = nullptr);
+
+    TrackListModel* trackModel() const { return m_model; }
+    RowDelegate* rowDelegate() const { return m_delegate; }
+
+    // The scroll position that brings a row into view by the smallest
+    // movement; absent when the row is already wholly in view.
+    static std::optional<int> scrollTarget(int rowTop, int rowHeight, int viewTop, int viewHeight);
+
+    // Where the list is scrolling to (the current position when still).
+    int scrollDestination() const;
+    bool isScrolling() const { return m_scroll.state() == QAbstractAnimation::Running; }
+    bool isSpinning() const { return m_spinnerTimer.isActive(); }
+    // The row under the pointer, -1 when none.
+    int hoveredRow() const;
+
+    // Spinner frames: at most 60 a second.
+    static constexpr int spinnerFrameMs = 16;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void revealSelection();
+    // Runs the spinner frames while an analysing row is in view.
+    void updateSpinners();
+    void tickSpinners();
+    QList<int> analysingRowsInView() const;
+    void setHoveredRow(int row);
+    // Follows the pointer after the rows moved under it.
+    void updateHover();
+    // Rows wholly or partly in view, as [first, last]; first > last when none.
+    std::pair<int, int> visibleRows() const;
+
+    Store& m_store;
+    RevealFile m_reveal;
+    TrackListModel* m_model;
+    RowDelegate* m_delegate;
+    QVariantAnimation m_scroll;
+    QTimer m_spinnerTimer;
+    QPersistentModelIndex m_pressed;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QUuid>
+
+#include <memory>
+
+class Store;
+class Track;
+
+// The store's tracks as list rows, in list order, one column. It mirrors
+// Store::tracks(): an append becomes an insertion at the end, a removal the
+// removal of that row (and a renumbering of the rows after it), anything
+// else a reset. A track's state or tempo factor and the selection change the
+// affected rows only.
+class TrackListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        TrackRole = Qt::UserRole + 1, // Track*
+        SelectedRole,                 // bool: the store's selection
+        NumberRole,                   // int: 1-based position
+    };
+
+    explicit TrackListModel(Store& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Track* trackAt(int row) const;
+    // Row of the track with this id, -1 when absent.
+    int rowOf(const QUuid& id) const;
+
+private:
+    void syncTracks();
+    void syncSelection();
+    void trackChanged(Track* track);
+    void rowChanged(int row);
+
+    Store& m_store;
+    QList<std::shared_ptr<Track>> m_rows;
+    QUuid m_selection;
+};
