@@ -117,6 +117,12 @@ public:
 private:
     void append()
     {
+        // The channel average hands the converter finite samples only, but its
+        // filter can overshoot past the float range on input near that range.
+        for (float& s : m_block) {
+            if (!std::isfinite(s))
+                s = 0.0f;
+        }
         const size_t room = static_cast<size_t>(maxSamples) - m_samples.size();
         m_samples.insert(m_samples.end(), m_block.begin(),
                          m_block.begin() + static_cast<std::ptrdiff_t>(std::min(room, m_block.size())));

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sanitizer builds with clang, each in a build folder of its own:
+#   scripts/sanitize.sh address   every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/sanitize.sh thread    the queue and store tests under ThreadSanitizer (build-tsan/)
+#   scripts/sanitize.sh ci        the engine and model tests, and every fuzz seed and
+#                                 regression input once, under ASan + UBSan (build-ci/);
+#                                 what ./dev.sh test runs after the plain suite
+# Any sanitizer finding ends the test that trips it, so a finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-}
+
+# Qt, FFmpeg, FFTW and GoogleTest come uninstrumented from Debian: fine for
+# ASan (their allocations still go through its allocator); TSan cannot see
+# inside them, so only the model's own code is judged there.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+export QT_QPA_PLATFORM=offscreen
+
+configure() { # build-dir, extra cmake options...
+  local dir=$1
+  shift
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZOVRA_BUILD_BENCH=OFF "$@" >/dev/null
+}
+
+case "$mode" in
+  address)
+    ./scripts/setup.sh
+    configure build-asan -DZOVRA_SANITIZE=address,undefined
+    cmake --build build-asan
+    ctest --test-dir build-asan --output-on-failure -j2
+    ;;
+  thread)
+    ./scripts/setup.sh
+    configure build-tsan -DZOVRA_SANITIZE=thread -DZOVRA_BUILD_GUI=OFF
+    cmake --build build-tsan --target library_store_tests
+    ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|SharedStore|Track)' -j2
+    ;;
+  ci)
+    configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON -DZOVRA_BUILD_GUI=OFF
+    cmake --build build-ci --target engine_dsp_tests engine_decode_tests engine_analyze_tests \
+      notation_tests zovra_analyze_fuzzer $(ninja -C build-ci -t targets all 2>/dev/null | grep -o '^library[a-z_]*_tests' | sort -u)
+    ctest --test-dir build-ci --output-on-failure -j2 -R '^(fuzz_|[A-Z])' -E '^(Cli|Csv)'
+    ;;
+  *)
+    echo "usage: $0 address|thread|ci" >&2
+    exit 2
+    ;;
+esac
