@@ -1,0 +1,132 @@
+#include "CliCommand.h"
+
+#include "AudioFiles.h"
+#include "CliOptions.h"
+#include "CsvFormat.h"
+#include "JsonLine.h"
+#include "ProgressLine.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace CliCommand {
+
+namespace {
+
+QByteArray message(const QString& path, const char* what)
+{
+    return "zovra-cli: " + path.toUtf8() + ": " + what + '\n';
+}
+
+// The progress line, drawn in place on a terminal; every other write to the
+// terminal first clears it and then draws it again.
+class Progress {
+public:
+    Progress(const Console& console, qsizetype total, bool shown)
+        : m_console(console), m_shown(shown && total > 0)
+    {
+        if (m_shown)
+            m_line.emplace(total, console.seconds());
+    }
+
+    void update(qsizetype finished)
+    {
+        if (!m_shown)
+            return;
+        m_text = m_line->update(finished, m_console.seconds());
+        m_console.err('\r' + m_text + "\x1b[K");
+    }
+
+    // Runs `write` with the line cleared, then draws the line again.
+    template <class Write>
+    void around(Write write)
+    {
+        if (m_shown && !m_text.isEmpty())
+            m_console.err("\r\x1b[K");
+        write();
+        if (m_shown && !m_text.isEmpty())
+            m_console.err('\r' + m_text + "\x1b[K");
+    }
+
+    void finish()
+    {
+        if (m_shown && !m_text.isEmpty())
+            m_console.err("\r\x1b[K");
+        m_text.clear();
+    }
+
+private:
+    const Console& m_console;
+    bool m_shown;
+    std::optional<ProgressLine> m_line;
+    QByteArray m_text;
+};
+
+} // namespace
+
+int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
+{
+    const CliOptions::Parsed parsed = CliOptions::parse(arguments);
+    if (std::holds_alternative<CliOptions::ShowHelp>(parsed)) {
+        console.out(CliOptions::helpText().toUtf8());
+        return allAnalysed;
+    }
+    if (std::holds_alternative<CliOptions::ShowVersion>(parsed)) {
+        console.out(CliOptions::versionText().toUtf8());
+        return allAnalysed;
+    }
+    if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
+        console.err("zovra-cli: " + error->message.toUtf8() + '\n' + CliOptions::usageLine().toUtf8() + '\n');
+        return badUsage;
+    }
+    const auto& options = std::get<CliOptions::Run>(parsed);
+
+    bool anyFailed = false;
+    QStringList existing;
+    for (const QString& path : options.paths) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            console.err(message(AudioFiles::identityKey(path), "no such file or folder"));
+            anyFailed = true;
+            continue;
+        }
+        // The library drops these without a word; here the user named them.
+        if (!info.isDir() && !(info.isFile() && AudioFiles::qualifies(path)))
+            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
+        existing.append(path);
+    }
+
+    QSet<QString> known;
+    QStringList files = AudioFiles::expandNew(existing, known);
+    for (QString& f : files)
+        f = AudioFiles::identityKey(f);
+
+    const bool csv = options.format == CliOptions::Format::csv;
+    if (csv)
+        console.out(CsvFormat::header());
+
+    Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
+    OrderedRun::Hooks hooks;
+    hooks.tick = [&](qsizetype finished) { progress.update(finished); };
+    hooks.deliver = [&](qsizetype index, const Result<TrackAnalysis>& result) {
+        const QString& path = files[index];
+        progress.around([&] {
+            if (!result.ok()) {
+                anyFailed = true;
+                console.err(message(path, JsonLine::reasonText(result.error())));
+            }
+            if (!csv)
+                console.out(JsonLine::line(path, result));
+            else if (result.ok())
+                console.out(CsvFormat::line(path, result.value(), 1.0));
+        });
+    };
+    const int jobs = options.jobs > 0 ? options.jobs : CliOptions::defaultJobs(console.cores);
+    OrderedRun::run(files, jobs, analyse, hooks);
+    progress.finish();
+
+    return anyFailed ? someFailed : allAnalysed;
+}
+
+} // namespace CliCommand

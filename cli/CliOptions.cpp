@@ -1,0 +1,133 @@
+#include "CliOptions.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace CliOptions {
+
+namespace {
+
+// More workers than this only queue for the same cores and memory.
+constexpr int maxJobs = 256;
+
+std::variant<int, UsageError> parseJobs(const QString& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > maxJobs)
+        return UsageError{QStringLiteral("--jobs needs a whole number from 1 to %1, not '%2'")
+                              .arg(maxJobs)
+                              .arg(text)};
+    return n;
+}
+
+} // namespace
+
+Parsed parse(const QStringList& arguments)
+{
+    Run run;
+    bool formatGiven = false;
+    bool optionsEnded = false;
+
+    auto setFormat = [&](Format f, const QString& option) -> std::optional<UsageError> {
+        if (formatGiven && run.format != f)
+            return UsageError{QStringLiteral("%1 cannot be combined with %2")
+                                  .arg(option, f == Format::csv ? "--json" : "--csv")};
+        run.format = f;
+        formatGiven = true;
+        return std::nullopt;
+    };
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            run.paths.append(arg);
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            return ShowHelp{};
+        } else if (arg == QLatin1String("--version")) {
+            return ShowVersion{};
+        } else if (arg == QLatin1String("--csv") || arg == QLatin1String("--json")) {
+            if (auto error = setFormat(arg == QLatin1String("--csv") ? Format::csv : Format::json, arg))
+                return *error;
+        } else if (arg == QLatin1String("--quiet") || arg == QLatin1String("-q")) {
+            run.quiet = true;
+        } else if (arg == QLatin1String("--jobs") || arg == QLatin1String("-j")) {
+            if (i + 1 >= arguments.size())
+                return UsageError{QStringLiteral("%1 needs a number").arg(arg)};
+            const auto jobs = parseJobs(arguments[++i]);
+            if (const auto* error = std::get_if<UsageError>(&jobs))
+                return *error;
+            run.jobs = std::get<int>(jobs);
+        } else if (arg.startsWith(QLatin1String("--jobs="))) {
+            const auto jobs = parseJobs(arg.mid(7));
+            if (const auto* error = std::get_if<UsageError>(&jobs))
+                return *error;
+            run.jobs = std::get<int>(jobs);
+        } else {
+            return UsageError{QStringLiteral("unknown option '%1'").arg(arg)};
+        }
+    }
+    if (run.paths.isEmpty())
+        return UsageError{QStringLiteral("no file or folder given")};
+    return run;
+}
+
+int defaultJobs(int cores)
+{
+    return std::max(2, cores - 2);
+}
+
+QString usageLine()
+{
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] PATH...  (--help for more)");
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "usage: zovra-cli [options] PATH...\n"
+        "\n"
+        "Tells the key and tempo of audio files and prints one result per file.\n"
+        "PATH is a file or a folder. Folders are searched all levels deep, hidden\n"
+        "files and folders skipped; links to folders inside them are not followed.\n"
+        "Files count as audio by their extension: wav wave mp3 m4a aac aif aiff\n"
+        "aifc flac caf mp4 alac m4b, in any case. Files are taken in the order\n"
+        "given, each folder's files sorted by path as a file manager lists them\n"
+        "(Track 2 before Track 10); a file named twice is analysed once.\n"
+        "\n"
+        "Options:\n"
+        "  --csv          CSV on standard output (the default): the header\n"
+        "                 File,Key,Wheel,BPM,Alt Key,Length,Path, then one line per\n"
+        "                 analysed file; File and Path always in double quotes.\n"
+        "  --json         one JSON object per line and per file:\n"
+        "                   path, state (\"done\" or \"failed\"), and when done:\n"
+        "                   pitchClass (0-11, 0 = C), isMinor, keyStrength (0-1),\n"
+        "                   altPitchClass, altIsMinor, bpm (unrounded, 0 = none found),\n"
+        "                   duration (seconds), key, altKey, wheel, bpmText, lengthText;\n"
+        "                   when failed: reason (\"unreadable\" or \"tooShort\").\n"
+        "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
+        "                 at least 2). Results still come out in input order.\n"
+        "  -q, --quiet    no progress line on standard error.\n"
+        "  -h, --help     show this text.\n"
+        "      --version  show the version.\n"
+        "  --             end of options; what follows are paths.\n"
+        "\n"
+        "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
+        "leaves no CSV line and is named on standard error with its reason:\n"
+        "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+        "A progress line is shown on standard error when it is a terminal.\n"
+        "\n"
+        "Exit status: 0 every file analysed, 1 a file failed or a path does not\n"
+        "exist, 2 bad usage.\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("zovra-cli " ZOVRA_VERSION "\n");
+}
+
+} // namespace CliOptions

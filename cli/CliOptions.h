@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// The command line of zovra-cli, parsed without side effects.
+namespace CliOptions {
+
+enum class Format { csv, json };
+
+struct Run {
+    Format format = Format::csv;
+    int jobs = 0; // analyses at once; 0 = the default width
+    bool quiet = false;
+    QStringList paths; // as given, in order
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+
+// Why the command line was refused, one line without the program name.
+struct UsageError {
+    QString message;
+};
+
+using Parsed = std::variant<Run, ShowHelp, ShowVersion, UsageError>;
+
+// `arguments` without the program name. Options and paths may be mixed;
+// after "--" everything is a path.
+Parsed parse(const QStringList& arguments);
+
+// Analyses at once when --jobs is not given: active cores minus 2, at least 2.
+int defaultJobs(int cores);
+
+// The one-line reminder printed after a usage error.
+QString usageLine();
+
+QString helpText();
+
+QString versionText();
+
+} // namespace CliOptions

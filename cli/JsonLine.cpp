@@ -1,0 +1,142 @@
+#include "JsonLine.h"
+
+#include "Fmt.h"
+#include "KeyNames.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace JsonLine {
+
+namespace {
+
+class ObjectWriter {
+public:
+    ObjectWriter() { m_out += '{'; }
+
+    ObjectWriter& text(const char* key, const QByteArray& utf8)
+    {
+        name(key);
+        m_out += '"';
+        for (const char c : utf8) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (c == '\n') {
+                m_out += "\\n";
+            } else if (c == '\r') {
+                m_out += "\\r";
+            } else if (c == '\t') {
+                m_out += "\\t";
+            } else if (u < 0x20 || u == 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                m_out += escaped;
+            } else {
+                m_out += c; // UTF-8 passes through unchanged
+            }
+        }
+        m_out += '"';
+        return *this;
+    }
+
+    ObjectWriter& text(const char* key, const std::string& utf8)
+    {
+        return text(key, QByteArray::fromStdString(utf8));
+    }
+
+    ObjectWriter& number(const char* key, double value)
+    {
+        name(key);
+        if (!std::isfinite(value)) {
+            m_out += "null"; // JSON has no NaN or infinity
+            return *this;
+        }
+        // Shortest text that reads back as the same double, with ".0" on whole
+        // numbers so that typed readers see a float (120.0), not an integer.
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const std::string_view text(digits, size_t(end - digits));
+        m_out.append(text.data(), qsizetype(text.size()));
+        if (text.find_first_of(".e") == std::string_view::npos)
+            m_out += ".0";
+        return *this;
+    }
+
+    ObjectWriter& integer(const char* key, int64_t value)
+    {
+        name(key);
+        m_out += QByteArray::number(qlonglong(value));
+        return *this;
+    }
+
+    ObjectWriter& boolean(const char* key, bool value)
+    {
+        name(key);
+        m_out += value ? "true" : "false";
+        return *this;
+    }
+
+    QByteArray finish()
+    {
+        m_out += "}\n";
+        return m_out;
+    }
+
+private:
+    void name(const char* key)
+    {
+        if (m_out.size() > 1)
+            m_out += ',';
+        m_out += '"';
+        m_out += key;
+        m_out += "\":";
+    }
+
+    QByteArray m_out;
+};
+
+} // namespace
+
+const char* reasonKey(ZovraError error)
+{
+    return error == ZovraError::tooShort ? "tooShort" : "unreadable";
+}
+
+const char* reasonText(ZovraError error)
+{
+    return error == ZovraError::tooShort ? "too short" : "unreadable";
+}
+
+QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
+{
+    ObjectWriter w;
+    w.text("path", path.toUtf8());
+    if (!result.ok()) {
+        w.text("state", std::string("failed")).text("reason", std::string(reasonKey(result.error())));
+        return w.finish();
+    }
+    const TrackAnalysis& a = result.value();
+    const int pc = int(a.pitchClass);
+    const int altPc = int(a.altPitchClass);
+    w.text("state", std::string("done"))
+        .integer("pitchClass", a.pitchClass)
+        .boolean("isMinor", a.isMinor)
+        .number("keyStrength", a.keyStrength)
+        .integer("altPitchClass", a.altPitchClass)
+        .boolean("altIsMinor", a.altIsMinor)
+        .number("bpm", a.bpm)
+        .number("duration", a.duration)
+        .text("key", KeyNames::asciiShort(pc, a.isMinor))
+        .text("altKey", KeyNames::asciiShort(altPc, a.altIsMinor))
+        .text("wheel", KeyNames::wheelCode(pc, a.isMinor))
+        .text("bpmText", Fmt::bpm(a.bpm))
+        .text("lengthText", Fmt::duration(a.duration));
+    return w.finish();
+}
+
+} // namespace JsonLine

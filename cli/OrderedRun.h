@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Result.h"
+#include "TrackAnalysis.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// Runs one analysis per path on a pool of worker threads and hands the results
+// back on the calling thread in input order, each as soon as every earlier one
+// has been handed back, however the workers finish. Workers start the paths in
+// input order. The analyser must be safe to call from several threads at once.
+namespace OrderedRun {
+
+using Analyser = std::function<Result<TrackAnalysis>(const QString& path)>;
+
+struct Hooks {
+    // Called once per path, in input order.
+    std::function<void(qsizetype index, const Result<TrackAnalysis>& result)> deliver;
+    // Called with the count of finished analyses after each one finishes, and
+    // at least every `tickInterval` while waiting (for a progress display).
+    std::function<void(qsizetype finished)> tick;
+    std::chrono::milliseconds tickInterval{500};
+};
+
+// Returns once every result has been delivered. `jobs` >= 1.
+void run(const QStringList& paths, int jobs, const Analyser& analyse, const Hooks& hooks);
+
+} // namespace OrderedRun

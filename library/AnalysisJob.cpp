@@ -1,0 +1,46 @@
+#include "AnalysisJob.h"
+
+#include "Store.h"
+#include "Track.h"
+
+#include <QFile>
+
+#include <optional>
+#include <utility>
+
+AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze)
+    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze))
+{
+}
+
+void AnalysisJob::run()
+{
+    std::shared_ptr<Track> track = std::move(m_track);
+    Track* target = track.get();
+
+    QMetaObject::invokeMethod(target, [track] { track->setState(Track::State::analyzing); },
+                              Qt::QueuedConnection);
+
+    // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
+    const std::filesystem::path path(QFile::encodeName(track->url()).toStdString());
+    std::optional<TrackAnalysis> analysis;
+    try {
+        Result<TrackAnalysis> result = m_analyze(path);
+        if (result)
+            analysis = std::move(result).value();
+    } catch (...) {
+        // Nothing may escape a worker; whatever went wrong, the track failed.
+    }
+
+    QMetaObject::invokeMethod(
+        target,
+        [track = std::move(track), store = std::move(m_store), analysis] {
+            if (analysis)
+                track->setDone(*analysis);
+            else
+                track->setState(Track::State::failed);
+            if (store)
+                store->notifyChanged();
+        },
+        Qt::QueuedConnection);
+}

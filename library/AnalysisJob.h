@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Result.h"
+#include "TrackAnalysis.h"
+
+#include <QPointer>
+#include <QRunnable>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class Store;
+class Track;
+
+using Analyzer = std::function<Result<TrackAnalysis>(const std::filesystem::path&)>;
+
+// The analysis of one track on a worker of the store's queue. The job holds
+// its track strongly (it writes the state even after the track left the
+// library) and the store weakly. Every model change is posted to the main
+// thread, and the job's last reference to the track goes with the final
+// posted task, so a Track is never destroyed on a worker. A job withdrawn
+// before it starts is deleted on the main thread by the queue.
+class AnalysisJob final : public QRunnable {
+public:
+    AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze);
+    void run() override;
+
+private:
+    std::shared_ptr<Track> m_track;
+    QPointer<Store> m_store;
+    Analyzer m_analyze;
+};

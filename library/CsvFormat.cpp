@@ -1,0 +1,49 @@
+#include "CsvFormat.h"
+
+#include "Fmt.h"
+#include "KeyNames.h"
+
+#include <QFileInfo>
+
+namespace CsvFormat {
+
+namespace {
+
+// Wrapped in quotes with inner quotes doubled; commas and line breaks are
+// safe inside the quotes and stay as they are.
+QByteArray quoted(const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    utf8.replace('"', "\"\"");
+    return '"' + utf8 + '"';
+}
+
+QByteArray bare(const std::string& text)
+{
+    return QByteArray::fromStdString(text);
+}
+
+} // namespace
+
+QByteArray header()
+{
+    return QByteArrayLiteral("File,Key,Wheel,BPM,Alt Key,Length,Path\n");
+}
+
+QByteArray line(const QString& path, const TrackAnalysis& a, double bpmFactor)
+{
+    const int pc = int(a.pitchClass);
+    const int altPc = int(a.altPitchClass);
+    QByteArray out;
+    out += quoted(QFileInfo(path).fileName());
+    out += ',' + bare(KeyNames::asciiShort(pc, a.isMinor));
+    out += ',' + bare(KeyNames::wheelCode(pc, a.isMinor));
+    out += ',' + bare(Fmt::bpm(a.bpm * bpmFactor));
+    out += ',' + bare(KeyNames::asciiShort(altPc, a.altIsMinor));
+    out += ',' + bare(Fmt::duration(a.duration));
+    out += ',' + quoted(path);
+    out += '\n';
+    return out;
+}
+
+} // namespace CsvFormat

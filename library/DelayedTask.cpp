@@ -1,0 +1,26 @@
+#include "DelayedTask.h"
+
+#include <utility>
+
+TimerDelayedTask::TimerDelayedTask()
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        // Moved out first: the task may start a new schedule of this object.
+        auto task = std::exchange(m_task, nullptr);
+        if (task)
+            task();
+    });
+}
+
+void TimerDelayedTask::start(std::chrono::milliseconds delay, std::function<void()> task)
+{
+    m_task = std::move(task);
+    m_timer.start(delay);
+}
+
+void TimerDelayedTask::cancel()
+{
+    m_timer.stop();
+    m_task = nullptr;
+}

@@ -1,0 +1,268 @@
+#include "Store.h"
+
+#include "AudioFiles.h"
+#include "AudioPreview.h"
+#include "CsvFormat.h"
+#include "FileDialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QSet>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+Store::Store(Services services, QObject* parent)
+    : QObject(parent),
+      m_analyze(std::move(services.analyze)),
+      m_chooseFilesToAdd(std::move(services.chooseFilesToAdd)),
+      m_chooseExportPath(std::move(services.chooseExportPath)),
+      m_openPlayer(std::move(services.openPlayer)),
+      m_toastWork(std::move(services.toastWork))
+{
+    if (!m_chooseFilesToAdd)
+        m_chooseFilesToAdd = [] { return FileDialogs::chooseFilesAndFolders(); };
+    if (!m_chooseExportPath)
+        m_chooseExportPath = [] { return FileDialogs::chooseExportPath(); };
+    if (!m_openPlayer)
+        m_openPlayer = &AudioPreview::open;
+    if (!m_toastWork)
+        m_toastWork = std::make_unique<TimerDelayedTask>();
+    m_queue.setMaxThreadCount(queueWidthFor(QThread::idealThreadCount()));
+}
+
+Store::~Store()
+{
+    m_queue.clear();
+    m_queue.waitForDone();
+}
+
+int Store::queueWidthFor(int cores)
+{
+    // Two cores stay free for the window and the rest of the desktop.
+    return std::max(2, cores - 2);
+}
+
+int Store::queueWidth() const
+{
+    return m_queue.maxThreadCount();
+}
+
+int Store::indexOf(const QUuid& id) const
+{
+    if (id.isNull())
+        return -1;
+    const auto found = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
+                                    [&](const auto& track) { return track->id() == id; });
+    return found == m_tracks.cend() ? -1 : int(found - m_tracks.cbegin());
+}
+
+void Store::setSelection(const QUuid& id)
+{
+    m_selection = indexOf(id) >= 0 ? id : QUuid();
+    emit selectionChanged();
+    emit changed();
+}
+
+Track* Store::selected() const
+{
+    const int index = indexOf(m_selection);
+    return index >= 0 ? m_tracks[index].get() : nullptr;
+}
+
+int Store::pendingCount() const
+{
+    return int(std::count_if(m_tracks.cbegin(), m_tracks.cend(),
+                             [](const auto& track) { return track->isPending(); }));
+}
+
+void Store::setTracks(QList<std::shared_ptr<Track>> tracks)
+{
+    // Only listed tracks are forwarded: a removed track whose analysis still
+    // runs changes nothing visible.
+    for (const auto& track : std::as_const(m_tracks))
+        disconnect(track.get(), nullptr, this, nullptr);
+    m_tracks = std::move(tracks);
+    for (const auto& track : std::as_const(m_tracks)) {
+        Track* listed = track.get();
+        connect(listed, &Track::stateChanged, this, [this, listed] { emit trackChanged(listed); });
+        connect(listed, &Track::bpmFactorChanged, this, [this, listed] { emit trackChanged(listed); });
+    }
+    emit tracksChanged();
+    emit changed();
+}
+
+void Store::add(const QStringList& paths)
+{
+    QSet<QString> known;
+    for (const auto& track : std::as_const(m_tracks))
+        known.insert(AudioFiles::identityKey(track->url()));
+    const QStringList taken = AudioFiles::expandNew(paths, known);
+    if (taken.isEmpty())
+        return;
+
+    QList<std::shared_ptr<Track>> added;
+    for (const QString& path : taken)
+        added.append(std::make_shared<Track>(path));
+    setTracks(m_tracks + added);
+    if (m_selection.isNull())
+        setSelection(added.first()->id());
+    for (const auto& track : std::as_const(added))
+        enqueue(track);
+}
+
+void Store::enqueue(const std::shared_ptr<Track>& track)
+{
+    // Equal priorities keep the queue first-in, first-out.
+    m_queue.start(new AnalysisJob(track, this, m_analyze));
+}
+
+bool Store::handleDrop(const QMimeData* data)
+{
+    if (!data)
+        return false;
+    bool accepted = false;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        accepted = true;
+        QMetaObject::invokeMethod(this, [this, path = url.toLocalFile()] { add({path}); },
+                                  Qt::QueuedConnection);
+    }
+    return accepted;
+}
+
+void Store::browse()
+{
+    const QStringList chosen = m_chooseFilesToAdd();
+    if (!chosen.isEmpty())
+        add(chosen);
+}
+
+void Store::move(int step)
+{
+    if (m_tracks.isEmpty())
+        return;
+    const qint64 target = qint64(indexOf(m_selection)) + step;
+    const qint64 clamped = std::max<qint64>(0, std::min<qint64>(target, m_tracks.size() - 1));
+    setSelection(m_tracks[clamped]->id());
+}
+
+void Store::removeSelected()
+{
+    const int index = indexOf(m_selection);
+    if (index < 0)
+        return;
+    if (m_playing == m_selection)
+        stop();
+    QList<std::shared_ptr<Track>> remaining = m_tracks;
+    remaining.removeAt(index);
+    setTracks(std::move(remaining));
+    if (m_tracks.isEmpty())
+        setSelection({});
+    else
+        setSelection(m_tracks[std::min<qsizetype>(index, m_tracks.size() - 1)]->id());
+}
+
+void Store::clear()
+{
+    m_queue.clear();
+    stop();
+    setTracks({});
+    setSelection({});
+}
+
+void Store::setPlaying(const QUuid& id)
+{
+    m_playing = id;
+    emit playingChanged();
+    emit changed();
+}
+
+void Store::togglePlay()
+{
+    const Track* track = selected();
+    if (!track)
+        return;
+    if (m_playing == track->id()) {
+        stop();
+        return;
+    }
+    stop();
+    std::unique_ptr<PreviewPlayer> player = m_openPlayer(track->url());
+    if (!player) {
+        flash(QStringLiteral("Can't play"));
+        return;
+    }
+    m_player = std::move(player);
+    m_player->play();
+    setPlaying(track->id());
+}
+
+void Store::stop()
+{
+    if (m_player) {
+        m_player->stop();
+        m_player.reset();
+    }
+    setPlaying({});
+}
+
+void Store::copy(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    flash(QStringLiteral("Copied  ") + text);
+}
+
+void Store::setToast(const QString& text, ToastMotion motion)
+{
+    m_toast = text;
+    emit toastChanged(motion);
+    emit changed();
+}
+
+void Store::flash(const QString& text)
+{
+    m_toastWork->cancel();
+    setToast(text, ToastMotion::appear);
+    m_toastWork->start(toastDuration, [store = QPointer<Store>(this)] {
+        if (store)
+            store->setToast({}, ToastMotion::disappear);
+    });
+}
+
+void Store::exportCSV()
+{
+    // The set is fixed before the dialog opens; a finished analysis never
+    // leaves `done`, so every track in it is still analysed afterwards.
+    QList<std::shared_ptr<Track>> analysed;
+    std::copy_if(m_tracks.cbegin(), m_tracks.cend(), std::back_inserter(analysed),
+                 [](const auto& track) { return track->state() == Track::State::done; });
+    if (analysed.isEmpty())
+        return;
+    const QString target = m_chooseExportPath();
+    if (target.isEmpty())
+        return;
+
+    QByteArray text = CsvFormat::header();
+    for (const auto& track : std::as_const(analysed))
+        text += CsvFormat::line(track->url(), *track->result(), track->bpmFactor());
+
+    // Written beside the target and renamed over it, so a failed write
+    // leaves an existing file as it was.
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    flash(written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
+}
+
+void Store::notifyChanged()
+{
+    emit changed();
+}

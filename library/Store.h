@@ -1,0 +1,145 @@
+#pragma once
+
+#include "AnalysisJob.h"
+#include "DelayedTask.h"
+#include "PreviewPlayer.h"
+#include "Track.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QMimeData;
+
+// The application model: the ordered tracks, the selection, the preview and
+// the toast. Lives on the main thread and is only used there; the views read
+// it and change it through its operations (plus Track::setBpmFactor followed
+// by notifyChanged(), and setSelection on a row click).
+//
+// Observation: every assignment to tracks, selection, playing or toast emits
+// its own signal and then changed(), even when the value did not change.
+// changed() also follows every finished analysis and notifyChanged(), so
+// views that show values over all tracks (pendingCount) redraw on it.
+// trackChanged(track) forwards the state and factor assignments of the
+// tracks in the list, for precise row updates.
+class Store : public QObject {
+    Q_OBJECT
+
+public:
+    // The animation that goes with a change of the toast.
+    enum class ToastMotion {
+        appear,    // ease-out, 0.15 s
+        disappear, // ease-in, 0.25 s
+    };
+    Q_ENUM(ToastMotion)
+
+    // What the store needs from outside. Members left empty get the real
+    // ones (dialogs, sound output, the event loop's timer); analyze must be set.
+    struct Services {
+        Analyzer analyze;
+        // Files and folders picked to add, in the dialog's order; empty when cancelled.
+        std::function<QStringList()> chooseFilesToAdd;
+        // Where to write the export; empty when cancelled.
+        std::function<QString()> chooseExportPath;
+        // Null when the file cannot be played.
+        std::function<std::unique_ptr<PreviewPlayer>(const QString& path)> openPlayer;
+        std::unique_ptr<DelayedTask> toastWork;
+    };
+
+    static constexpr std::chrono::milliseconds toastDuration{1400};
+
+    explicit Store(Services services, QObject* parent = nullptr);
+    // Withdraws waiting analyses and waits for the running ones.
+    ~Store() override;
+
+    // The process's store, made on first use with the real analysis and kept
+    // as long as the application object.
+    static Store& shared();
+
+    // Analyses that run at once on a machine with `cores` processor cores.
+    static int queueWidthFor(int cores);
+    int queueWidth() const;
+
+    // In the order of adding; never re-sorted.
+    const QList<std::shared_ptr<Track>>& tracks() const { return m_tracks; }
+    // Position of the track with this id in tracks(), -1 when absent.
+    int indexOf(const QUuid& id) const;
+
+    // Null when nothing is selected; otherwise always a listed track's id.
+    QUuid selection() const { return m_selection; }
+    // An id that is not in the list selects nothing.
+    void setSelection(const QUuid& id);
+    Track* selected() const;
+
+    // The track whose preview was last started; null when none.
+    QUuid playing() const { return m_playing; }
+    // Empty when no toast is shown.
+    QString toast() const { return m_toast; }
+    // Tracks still queued or analysing.
+    int pendingCount() const;
+
+    // Expands folders, keeps new audio files, appends one queued track each,
+    // selects the first new one when nothing was selected, queues analyses.
+    void add(const QStringList& paths);
+    // Each local file in the drop becomes its own add(), posted to the event
+    // loop. True when the drop held at least one local file.
+    bool handleDrop(const QMimeData* data);
+    // The open dialog; one add() with everything picked.
+    void browse();
+
+    // Steps the selection, clamped to the list; nothing selected counts as -1.
+    void move(int step);
+    // The next track takes the removed one's place (the new last at the end).
+    void removeSelected();
+    // Withdraws analyses not yet started, stops the preview, empties the list.
+    void clear();
+
+    // Starts the selected track's preview, or stops it when it is the one playing.
+    void togglePlay();
+    void stop();
+
+    // Puts the text on the clipboard and shows "Copied  " + text.
+    void copy(const QString& text);
+    // Shows the text; it goes 1.4 s after the last flash.
+    void flash(const QString& text);
+
+    // Writes the analysed tracks to a CSV file picked in the save dialog.
+    void exportCSV();
+
+    // Sent by views after they change a track's tempo factor.
+    void notifyChanged();
+
+signals:
+    void tracksChanged();
+    void selectionChanged();
+    void playingChanged();
+    void toastChanged(Store::ToastMotion motion);
+    void trackChanged(Track* track);
+    void changed();
+
+private:
+    void setTracks(QList<std::shared_ptr<Track>> tracks);
+    void setPlaying(const QUuid& id);
+    void setToast(const QString& text, ToastMotion motion);
+    void enqueue(const std::shared_ptr<Track>& track);
+
+    Analyzer m_analyze;
+    std::function<QStringList()> m_chooseFilesToAdd;
+    std::function<QString()> m_chooseExportPath;
+    std::function<std::unique_ptr<PreviewPlayer>(const QString&)> m_openPlayer;
+
+    QList<std::shared_ptr<Track>> m_tracks;
+    QUuid m_selection;
+    QUuid m_playing;
+    QString m_toast;
+    QThreadPool m_queue;
+    std::unique_ptr<PreviewPlayer> m_player;
+    std::unique_ptr<DelayedTask> m_toastWork;
+};

@@ -1,0 +1,205 @@
+// Runs the built zovra-cli on small generated audio files: struck chords
+// whose key and tempo are plain (A minor and C major at 120 BPM, D minor at
+// 160 BPM), under names that test the quoting, the order and the encoding.
+#include "QtPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZOVRA_CLI), args);
+    EXPECT_TRUE(p.waitForFinished(120'000)) << "zovra-cli did not finish";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// A chord struck on every beat and decaying before the next, at 22050 Hz mono.
+bool writeBeats(const QString& path, const QStringList& hertz, double beatSeconds, int beats)
+{
+    QStringList args{"-n", "-r", "22050", "-c", "1", path, "synth", QString::number(beatSeconds)};
+    for (const QString& f : hertz)
+        args << "sine" << f;
+    args << "remix" << "-" << "fade" << "q" << "0.005" << QString::number(beatSeconds)
+         << QString::number(beatSeconds * 0.9) << "gain" << "-3" << "repeat" << QString::number(beats - 1);
+    return QProcess::execute("sox", args) == 0;
+}
+
+// The test folder: each signal once, then copied under the odd names.
+class Fixture {
+public:
+    Fixture()
+    {
+        const QString base = m_dir.filePath(".signals");
+        QDir().mkpath(base);
+        m_ok = writeBeats(base + "/am.wav", {"220", "261.63", "329.63"}, 0.5, 16)
+               && writeBeats(base + "/am.flac", {"220", "261.63", "329.63"}, 0.5, 16)
+               && writeBeats(base + "/c.wav", {"261.63", "329.63", "392"}, 0.5, 16)
+               && writeBeats(base + "/c.flac", {"261.63", "329.63", "392"}, 0.5, 16)
+               && writeBeats(base + "/dm.wav", {"293.66", "349.23", "440"}, 0.375, 20)
+               && writeBeats(base + "/short.wav", {"440"}, 0.5, 2);
+        const std::pair<const char*, const char*> copies[] = {
+            {"c.wav", "odd/Track 10.wav"},
+            {"am.flac", "odd/track 2.flac"},
+            {"dm.wav", "odd/say \"hi\", twice.wav"},
+            {"am.wav", "odd/new\nline.wav"},
+            {"c.flac", "odd/Caf\u00e9 \u00d1 \u65e5\u672c.flac"},
+            {"am.wav", "odd/.hidden.wav"},
+            {"am.wav", "odd/.hidden folder/inside.wav"},
+            {"short.wav", "odd/sub/short.wav"},
+        };
+        for (const auto& [from, to] : copies) {
+            QDir().mkpath(QFileInfo(path(to)).path());
+            m_ok = m_ok && QFile::copy(base + '/' + from, path(to));
+        }
+        QFile broken(path("odd/sub/broken.MP3"));
+        m_ok = m_ok && broken.open(QIODevice::WriteOnly) && broken.write("not audio at all\n") > 0;
+        QFile notes(path("odd/notes.txt"));
+        m_ok = m_ok && notes.open(QIODevice::WriteOnly);
+    }
+
+    bool ok() const { return m_ok; }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+class CliBinary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_fixture = new Fixture; }
+    static void TearDownTestSuite()
+    {
+        delete s_fixture;
+        s_fixture = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_fixture->ok()) << "could not make the audio files with sox"; }
+
+    static const Fixture& fixture() { return *s_fixture; }
+
+private:
+    static Fixture* s_fixture;
+};
+
+Fixture* CliBinary::s_fixture = nullptr;
+
+QByteArray expectedFile(const QString& name, const QString& root)
+{
+    QFile f(QStringLiteral(CLI_TEST_DATA) + '/' + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll().replace("@DIR@", root.toUtf8());
+}
+
+TEST_F(CliBinary, CsvOfAFolderWithOddNamesMatchesTheExpectedFile)
+{
+    const Outcome o = runCli({"--jobs", "2", fixture().path("odd")});
+    EXPECT_EQ(o.out, expectedFile("odd-names.csv", fixture().root()));
+    const QByteArray root = fixture().root().toUtf8();
+    EXPECT_EQ(o.err, "zovra-cli: " + root + "/odd/sub/broken.MP3: unreadable\n"
+                     "zovra-cli: " + root + "/odd/sub/short.wav: too short\n");
+    EXPECT_EQ(o.status, 1);
+}
+
+TEST_F(CliBinary, JsonParsesBackWithTheSameResults)
+{
+    const Outcome o = runCli({"--json", fixture().path("odd")});
+    EXPECT_EQ(o.status, 1);
+    QList<QByteArray> lines = o.out.split('\n');
+    ASSERT_TRUE(lines.last().isEmpty()) << "ends with a line feed";
+    lines.removeLast();
+
+    struct Expected {
+        const char* relative;
+        const char* state; // "done" or the failure reason
+        const char* key;
+        double bpm;
+    };
+    const Expected expected[] = {
+        {"odd/Caf\u00e9 \u00d1 \u65e5\u672c.flac", "done", "C", 120},
+        {"odd/new\nline.wav", "done", "Am", 120},
+        {"odd/say \"hi\", twice.wav", "done", "Dm", 160},
+        {"odd/sub/broken.MP3", "unreadable", "", 0},
+        {"odd/sub/short.wav", "tooShort", "", 0},
+        {"odd/track 2.flac", "done", "Am", 120},
+        {"odd/Track 10.wav", "done", "C", 120},
+    };
+    ASSERT_EQ(lines.size(), qsizetype(std::size(expected))) << o.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Expected& e = expected[i];
+        QJsonParseError error;
+        const QJsonObject obj = QJsonDocument::fromJson(lines[i], &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+        EXPECT_EQ(obj.value("path").toString(), fixture().path(QString::fromUtf8(e.relative)));
+        if (QByteArray(e.state) == "done") {
+            EXPECT_EQ(obj.value("state").toString(), "done") << e.relative;
+            EXPECT_EQ(obj.value("key").toString(), e.key) << e.relative;
+            // unrounded, but a steady beat is found within a tenth of a BPM
+            EXPECT_NEAR(obj.value("bpm").toDouble(), e.bpm, 0.1) << e.relative;
+            EXPECT_EQ(obj.value("bpmText").toString(), QString::number(e.bpm)) << e.relative;
+            const double strength = obj.value("keyStrength").toDouble(-1);
+            EXPECT_TRUE(strength >= 0 && strength <= 1) << e.relative;
+        } else {
+            EXPECT_EQ(obj.value("state").toString(), "failed") << e.relative;
+            EXPECT_EQ(obj.value("reason").toString(), e.state) << e.relative;
+        }
+    }
+}
+
+TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
+{
+    // the long D minor file first, so that later files finish before it
+    const QStringList args{fixture().path("odd/say \"hi\", twice.wav"), fixture().path("odd")};
+    const Outcome one = runCli(QStringList{"--json", "--jobs", "1"} + args);
+    const Outcome four = runCli(QStringList{"--json", "--jobs", "4"} + args);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+    EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
+}
+
+TEST_F(CliBinary, ExitStatus)
+{
+    const QString good = fixture().path("odd/track 2.flac");
+    struct Case {
+        QStringList args;
+        int status;
+        bool outEmpty;
+        qsizetype errLines;
+    };
+    const Case cases[] = {
+        {{good}, 0, false, 0},
+        {{"--quiet", "--json", good, fixture().path("odd/Track 10.wav")}, 0, false, 0},
+        {{good, fixture().path("odd/sub/short.wav")}, 1, false, 1},
+        {{good, fixture().path("nothing here")}, 1, false, 1},
+        {{}, 2, true, 2},
+        {{"--no-such-option", good}, 2, true, 2},
+        {{"--jobs", "many", good}, 2, true, 2},
+        {{"--help"}, 0, false, 0},
+        {{"--version"}, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = runCli(c.args);
+        const std::string name = c.args.join(' ').toStdString();
+        EXPECT_EQ(o.status, c.status) << name;
+        EXPECT_EQ(o.out.isEmpty(), c.outEmpty) << name;
+        EXPECT_EQ(o.err.count('\n'), c.errLines) << name << ": " << o.err.toStdString();
+    }
+}
+
+} // namespace

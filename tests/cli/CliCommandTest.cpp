@@ -1,0 +1,260 @@
+#include "CliCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// What the stand-in analyser finds: every file A minor, C major as runner-up,
+// 128 BPM, 3:25; names holding "short" or "broken" fail.
+TrackAnalysis aMinor()
+{
+    TrackAnalysis a;
+    a.pitchClass = 9;
+    a.isMinor = true;
+    a.keyStrength = 0.75;
+    a.altPitchClass = 0;
+    a.bpm = 128.0;
+    a.duration = 205;
+    return a;
+}
+
+Result<TrackAnalysis> standIn(const QString& path)
+{
+    const QString name = path.section('/', -1);
+    // later files finish sooner, so that order depends on the runner
+    std::this_thread::sleep_for(std::chrono::milliseconds(name.size() % 7));
+    if (name.contains("short"))
+        return ZovraError::tooShort;
+    if (name.contains("broken"))
+        return ZovraError::unreadable;
+    return aMinor();
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runCli(const QStringList& args, bool terminal = false)
+{
+    Outcome o;
+    CliCommand::Console console;
+    console.out = [&](const QByteArray& b) { o.out += b; };
+    console.err = [&](const QByteArray& b) { o.err += b; };
+    console.errIsTerminal = terminal;
+    console.cores = 4;
+    console.seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    o.status = CliCommand::run(args, standIn, console);
+    return o;
+}
+
+class CliCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = m_dir.path();
+    }
+
+    void make(const QStringList& relatives)
+    {
+        for (const QString& r : relatives) {
+            const QString p = m_root + '/' + r;
+            QDir().mkpath(QFileInfo(p).path());
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
+        }
+    }
+
+    QString path(const QString& relative) const { return m_root + '/' + relative; }
+    QByteArray root() const { return m_root.toUtf8(); }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+
+const QStringList oddNames{
+    "Track 10.mp3", "track 2.mp3", "a,b.wav", "say \"hi\".flac", "new\nline.m4a",
+    "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF", ".hidden.wav", "notes.txt", "sub/x.wav", ".cache/y.wav",
+};
+
+TEST_F(CliCommandTest, CsvOfAFolderWithOddNamesIsByteExact)
+{
+    make(oddNames);
+    const Outcome o = runCli({"--jobs", "3", m_root});
+    const QByteArray tail = ",Am,8A,128,C,3:25,\"" + root() + "/";
+    const QByteArray expected = "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
+                                "\"a,b.wav\"" + tail + "a,b.wav\"\n"
+                                "\"Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\"" + tail + "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\"\n"
+                                "\"new\nline.m4a\"" + tail + "new\nline.m4a\"\n"
+                                "\"say \"\"hi\"\".flac\"" + tail + "say \"\"hi\"\".flac\"\n"
+                                "\"x.wav\"" + tail + "sub/x.wav\"\n"
+                                "\"track 2.mp3\"" + tail + "track 2.mp3\"\n"
+                                "\"Track 10.mp3\"" + tail + "Track 10.mp3\"\n";
+    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(o.err, QByteArray());
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST_F(CliCommandTest, FailedFilesLeaveNoCsvLineAndAreNamedWithTheirReason)
+{
+    make({"1 good.wav", "2 short.wav", "3 broken.mp3", "4 good.flac"});
+    const Outcome o = runCli({m_root});
+    EXPECT_EQ(o.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
+                     "\"1 good.wav\",Am,8A,128,C,3:25,\"" + root() + "/1 good.wav\"\n"
+                     "\"4 good.flac\",Am,8A,128,C,3:25,\"" + root() + "/4 good.flac\"\n");
+    EXPECT_EQ(o.err, "zovra-cli: " + root() + "/2 short.wav: too short\n"
+                     "zovra-cli: " + root() + "/3 broken.mp3: unreadable\n");
+    EXPECT_EQ(o.status, 1);
+}
+
+TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
+{
+    make(oddNames + QStringList{"zz short.wav"});
+    const Outcome o = runCli({"--json", "-j", "4", m_root});
+    EXPECT_EQ(o.status, 1);
+
+    const QStringList expectedPaths{"a,b.wav", "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF", "new\nline.m4a",
+                                    "say \"hi\".flac", "sub/x.wav", "track 2.mp3", "Track 10.mp3",
+                                    "zz short.wav"};
+    const QList<QByteArray> lines = o.out.split('\n');
+    ASSERT_EQ(lines.size(), expectedPaths.size() + 1) << o.out.toStdString();
+    EXPECT_TRUE(lines.last().isEmpty()) << "ends with a line feed";
+    for (qsizetype i = 0; i < expectedPaths.size(); ++i) {
+        QJsonParseError error;
+        const QJsonObject obj = QJsonDocument::fromJson(lines[i], &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+        EXPECT_EQ(obj.value("path").toString(), path(expectedPaths[i]));
+        const bool failed = expectedPaths[i].contains("short");
+        EXPECT_EQ(obj.value("state").toString(), failed ? "failed" : "done");
+        if (failed) {
+            EXPECT_EQ(obj.value("reason").toString(), "tooShort");
+        } else {
+            EXPECT_EQ(obj.value("key").toString(), "Am");
+            EXPECT_EQ(obj.value("bpm").toDouble(), 128.0);
+            EXPECT_EQ(obj.value("keyStrength").toDouble(), 0.75);
+        }
+    }
+}
+
+TEST_F(CliCommandTest, OutputIsTheSameWhateverTheNumberOfJobs)
+{
+    QStringList many;
+    for (int i = 1; i <= 30; ++i)
+        many.append(QString("%1%2.wav").arg(QString(i % 9, 'x')).arg(i));
+    make(many);
+    const Outcome one = runCli({"--json", "--jobs", "1", m_root});
+    for (const char* jobs : {"2", "5", "16"}) {
+        const Outcome several = runCli({"--json", "--jobs", jobs, m_root});
+        EXPECT_EQ(several.out, one.out) << jobs << " jobs";
+    }
+    EXPECT_EQ(one.out.count('\n'), 30);
+}
+
+TEST_F(CliCommandTest, PathsArePrintedAbsoluteAndCleanedAndNamedOnce)
+{
+    make({"m/x.mp3", "m/y.wav"});
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_root));
+    // a file, its folder, another spelling of it: each file once, in first-seen order
+    const Outcome o = runCli({"m/./y.wav", "m", "./m/../m//x.mp3", m_root + "/m/"});
+    QDir::setCurrent(before);
+    EXPECT_EQ(o.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
+                     "\"y.wav\",Am,8A,128,C,3:25,\"" + root() + "/m/y.wav\"\n"
+                     "\"x.mp3\",Am,8A,128,C,3:25,\"" + root() + "/m/x.mp3\"\n");
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
+{
+    make({"ok.wav", "short.wav", "notes.txt"});
+    struct Case {
+        QStringList args;
+        int status;
+        const char* errHolds; // "" = standard error stays empty
+        bool csvHeaderOut;
+    };
+    const Case cases[] = {
+        {{path("ok.wav")}, 0, "", true},
+        {{path("ok.wav"), path("short.wav")}, 1, "short.wav: too short\n", true},
+        {{path("missing.wav"), path("ok.wav")}, 1, "missing.wav: no such file or folder\n", true},
+        {{path("no folder")}, 1, "no folder: no such file or folder\n", true},
+        // named by the user but not audio: said so, not a failure
+        {{path("notes.txt")}, 0, "notes.txt: not an audio file, skipped\n", true},
+        {{}, 2, "no file or folder given\nusage: zovra-cli ", false},
+        {{"--json"}, 2, "no file or folder given\nusage: zovra-cli ", false},
+        {{"--bogus", path("ok.wav")}, 2, "unknown option '--bogus'\nusage: zovra-cli ", false},
+        {{"--jobs", "0", path("ok.wav")}, 2, "'0'\nusage: zovra-cli ", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = c.args.join(' ');
+        const Outcome o = runCli(c.args);
+        EXPECT_EQ(o.status, c.status) << name.toStdString();
+        if (*c.errHolds == '\0')
+            EXPECT_EQ(o.err, QByteArray()) << name.toStdString();
+        else
+            EXPECT_TRUE(o.err.contains(c.errHolds)) << name.toStdString() << ": " << o.err.toStdString();
+        EXPECT_EQ(o.out.startsWith("File,Key,Wheel,BPM,Alt Key,Length,Path\n"), c.csvHeaderOut) << name.toStdString();
+        if (c.status == 2) {
+            EXPECT_EQ(o.err.count('\n'), 2) << "reason and one usage line";
+        }
+    }
+}
+
+TEST_F(CliCommandTest, HelpAndVersionGoToStandardOutput)
+{
+    const Outcome help = runCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: zovra-cli"));
+    for (const char* mentioned : {"--json", "--jobs", "--quiet", "--version", "tooShort", "unreadable", "Exit status"})
+        EXPECT_TRUE(help.out.contains(mentioned)) << mentioned;
+    EXPECT_TRUE(help.err.isEmpty());
+
+    const Outcome version = runCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("zovra-cli ") && version.out.endsWith('\n'));
+}
+
+TEST_F(CliCommandTest, ProgressLineOnlyOnATerminalAndNeverWithQuiet)
+{
+    make({"1.wav", "2 short.wav", "3.wav"});
+    const Outcome plain = runCli({m_root}, false);
+    const Outcome terminal = runCli({m_root}, true);
+    const Outcome quiet = runCli({"--quiet", m_root}, true);
+
+    EXPECT_EQ(terminal.out, plain.out) << "standard output is never touched";
+    EXPECT_EQ(quiet.out, plain.out);
+    EXPECT_EQ(quiet.err, plain.err) << "only the failure is named";
+    EXPECT_FALSE(plain.err.contains('\r'));
+
+    EXPECT_TRUE(terminal.err.contains("\r3/3 files")) << terminal.err.toStdString();
+    EXPECT_TRUE(terminal.err.contains("2 short.wav: too short\n"));
+    EXPECT_TRUE(terminal.err.endsWith("\r\x1b[K")) << "the line is cleared at the end";
+}
+
+TEST_F(CliCommandTest, FolderWithoutAudioGivesTheHeaderAlone)
+{
+    make({"notes.txt", ".hidden.wav"});
+    const Outcome csv = runCli({m_root});
+    EXPECT_EQ(csv.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n");
+    EXPECT_EQ(csv.status, 0);
+    const Outcome json = runCli({"--json", m_root});
+    EXPECT_EQ(json.out, QByteArray());
+    EXPECT_EQ(json.status, 0);
+}
+
+} // namespace

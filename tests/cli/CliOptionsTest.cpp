@@ -1,0 +1,91 @@
+#include "CliOptions.h"
+
+#include "QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CliOptions::Format;
+
+TEST(CliOptions, RunsParse)
+{
+    struct Case {
+        QStringList args;
+        Format format;
+        int jobs;
+        bool quiet;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {{"a.mp3"}, Format::csv, 0, false, {"a.mp3"}},
+        {{"--json", "a", "b"}, Format::json, 0, false, {"a", "b"}},
+        {{"a", "--csv", "b", "--csv"}, Format::csv, 0, false, {"a", "b"}},
+        {{"--jobs", "3", "a"}, Format::csv, 3, false, {"a"}},
+        {{"-j", "1", "a"}, Format::csv, 1, false, {"a"}},
+        {{"--jobs=12", "-q", "a"}, Format::csv, 12, true, {"a"}},
+        {{"--quiet", "a", "--json"}, Format::json, 0, true, {"a"}},
+        // after "--" and for a lone "-", everything is a path
+        {{"--", "--json", "-q"}, Format::csv, 0, false, {"--json", "-q"}},
+        {{"-"}, Format::csv, 0, false, {"-"}},
+        {{"a,b \"c\".wav"}, Format::csv, 0, false, {"a,b \"c\".wav"}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = CliOptions::parse(c.args);
+        const auto* run = std::get_if<CliOptions::Run>(&parsed);
+        ASSERT_NE(run, nullptr) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run->format, c.format) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run->jobs, c.jobs) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run->quiet, c.quiet) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run->paths, c.paths) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(CliOptions, HelpAndVersionWinOverEverythingBeforeThem)
+{
+    EXPECT_TRUE(std::holds_alternative<CliOptions::ShowHelp>(CliOptions::parse({"--help"})));
+    EXPECT_TRUE(std::holds_alternative<CliOptions::ShowHelp>(CliOptions::parse({"a", "-h"})));
+    EXPECT_TRUE(std::holds_alternative<CliOptions::ShowVersion>(CliOptions::parse({"--version"})));
+    EXPECT_TRUE(CliOptions::versionText().startsWith("zovra-cli "));
+}
+
+TEST(CliOptions, BadUsageIsRefusedWithItsReason)
+{
+    struct Case {
+        QStringList args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{}, "no file"},
+        {{"--json"}, "no file"},
+        {{"--"}, "no file"},
+        {{"--frobnicate", "a"}, "--frobnicate"},
+        {{"-x", "a"}, "-x"},
+        {{"--jobs"}, "--jobs"},
+        {{"a", "--jobs", "0"}, "'0'"},
+        {{"a", "--jobs", "-2"}, "'-2'"},
+        {{"a", "--jobs", "two"}, "'two'"},
+        {{"a", "--jobs=1.5"}, "'1.5'"},
+        {{"a", "--jobs", "100000"}, "'100000'"},
+        {{"a", "--csv", "--json"}, "--json"},
+        {{"a", "--json", "--csv"}, "--csv"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = CliOptions::parse(c.args);
+        const auto* error = std::get_if<CliOptions::UsageError>(&parsed);
+        ASSERT_NE(error, nullptr) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(error->message.contains(c.mentions))
+            << c.args.join(' ').toStdString() << ": " << error->message.toStdString();
+        EXPECT_FALSE(error->message.contains('\n'));
+    }
+    EXPECT_FALSE(CliOptions::usageLine().contains('\n'));
+}
+
+TEST(CliOptions, DefaultJobsFollowTheCoreCount)
+{
+    const std::pair<int, int> coresToJobs[] = {{1, 2}, {2, 2}, {4, 2}, {5, 3}, {6, 4}, {8, 6}, {10, 8}};
+    for (const auto& [cores, jobs] : coresToJobs)
+        EXPECT_EQ(CliOptions::defaultJobs(cores), jobs) << cores << " cores";
+}
+
+} // namespace

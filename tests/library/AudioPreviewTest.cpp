@@ -1,0 +1,140 @@
+#include "AudioPreview.h"
+#include "AudioStream.h"
+#include "LibraryFakes.h"
+#include "Store.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Half a second of a 440 Hz sine (amplitude 1/8) made by the ffmpeg command
+// line into `name`; the extra arguments choose codec and container.
+bool makeSine(const QString& name, const QStringList& options)
+{
+    QStringList arguments{"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5"};
+    arguments << options << "-y" << name;
+    return QProcess::execute("ffmpeg", arguments) == 0;
+}
+
+QAudioFormat stereoFloat(int rate)
+{
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Float);
+    return format;
+}
+
+class AudioPreviewFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+            GTEST_SKIP() << "the ffmpeg command line makes the fixtures";
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(AudioPreviewFiles, EveryAudioFormatPlaysWholeOnceAtTheOutputFormat)
+{
+    struct Case {
+        const char* name;
+        QStringList options;
+        double peak = 0.125; // mono plays at full level on both sides
+    };
+    const Case cases[] = {
+        {"s.wav", {}},
+        {"s.wave", {"-f", "wav"}},
+        {"s.mp3", {}},
+        {"s.m4a", {"-c:a", "aac"}},
+        {"alac.m4a", {"-c:a", "alac"}},
+        {"s.alac", {"-c:a", "alac", "-f", "ipod"}},
+        {"s.aac", {}},
+        {"s.aiff", {}},
+        {"s.aif", {"-f", "aiff"}},
+        {"s.aifc", {"-f", "aiff"}},
+        {"s.flac", {}},
+        {"stereo48k.flac", {"-ac", "2", "-ar", "48000"}, 0.125 / std::sqrt(2.0)}, // ffmpeg's own upmix: -3 dB
+        {"s.caf", {}},
+        {"s.mp4", {"-c:a", "aac"}},
+        {"s.m4b", {"-c:a", "aac", "-f", "ipod"}},
+    };
+    constexpr int outputRate = 48000;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(makeSine(path(c.name), c.options)) << c.name;
+        const auto stream = AudioStream::open(path(c.name), stereoFloat(outputRate));
+        ASSERT_TRUE(stream) << c.name;
+
+        const QByteArray pcm = stream->readAll();
+        std::vector<float> samples(size_t(pcm.size()) / sizeof(float));
+        std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
+        const double seconds = double(samples.size()) / 2 / outputRate;
+        // Lossy codecs add up to a few thousand samples of priming and padding.
+        EXPECT_NEAR(seconds, 0.5, 0.06) << c.name;
+        float peak = 0;
+        for (float s : samples)
+            peak = std::max(peak, std::abs(s));
+        EXPECT_NEAR(peak, c.peak, 0.02) << c.name;
+
+        // Played once: the end stays the end.
+        EXPECT_TRUE(stream->atEnd()) << c.name;
+        EXPECT_TRUE(stream->read(4096).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(AudioPreviewFiles, FilesThatAreNotAudioCannotBeOpened)
+{
+    const QString cases[] = {
+        touch(m_dir.path(), "text.mp3", "not audio at all, just some words\n"),
+        touch(m_dir.path(), "empty.wav", ""),
+        touch(m_dir.path(), "zeros.flac", QByteArray(4096, '\0')),
+        path("missing.wav"),
+        m_dir.path(), // a folder
+    };
+    for (const QString& file : cases) {
+        EXPECT_FALSE(AudioStream::open(file, stereoFloat(44100))) << file.toStdString();
+        EXPECT_FALSE(AudioPreview::open(file)) << file.toStdString();
+    }
+}
+
+TEST_F(AudioPreviewFiles, NamesAreLocalFilesNotAddresses)
+{
+    // Without the explicit file protocol this name would be taken as a URL.
+    QDir(m_dir.path()).mkpath("http:");
+    ASSERT_TRUE(makeSine(path("http:/s.wav"), {}));
+    EXPECT_TRUE(AudioStream::open(path("http:/s.wav"), stereoFloat(44100)));
+}
+
+// With the real player: a file that cannot play is reported before
+// togglePlay returns, and a playable one starts even without a sound device.
+TEST_F(AudioPreviewFiles, StoreWithTheRealPlayer)
+{
+    ASSERT_TRUE(makeSine(path("fine.wav"), {}));
+    const QString broken = touch(m_dir.path(), "broken.wav", "RIFF....WAVEjunk");
+    Store::Services services;
+    services.analyze = [](const std::filesystem::path&) -> Result<TrackAnalysis> { return ZovraError::unreadable; };
+    services.toastWork = std::make_unique<ManualDelayedTask>();
+    Store store(std::move(services));
+    store.add({path("fine.wav"), broken});
+
+    store.togglePlay();
+    EXPECT_EQ(store.playing(), store.tracks()[0]->id());
+    EXPECT_TRUE(store.toast().isEmpty());
+
+    store.move(1);
+    store.togglePlay();
+    EXPECT_EQ(store.toast(), "Can't play");
+    EXPECT_TRUE(store.playing().isNull());
+}
+
+} // namespace

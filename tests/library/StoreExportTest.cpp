@@ -1,0 +1,126 @@
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+namespace {
+
+using StoreExport = StoreFixture;
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The fake analysis: A minor, runner-up C major, 64 BPM, 3:25.
+QByteArray lineFor(const QString& path, const char* bpm)
+{
+    QString name = QFileInfo(path).fileName();
+    QString quotedPath = path;
+    name.replace('"', "\"\"");
+    quotedPath.replace('"', "\"\"");
+    return "\"" + name.toUtf8() + "\",Am,8A," + bpm + ",C,3:25,\"" + quotedPath.toUtf8() + "\"\n";
+}
+
+constexpr char header[] = "File,Key,Wheel,BPM,Alt Key,Length,Path\n";
+
+TEST_F(StoreExport, AnalysedTracksInListOrderWithTheShownTempo)
+{
+    const QString first = file("Intro.mp3");
+    const QString broken = file("bad.wav");
+    const QString quoted = file("odd, \"name\".wav");
+    m_store->add({first, broken, quoted});
+    ASSERT_TRUE(finishAnalyses());
+    m_store->tracks()[2]->setBpmFactor(2.0);
+    m_exportTarget = path("out.csv");
+
+    m_store->exportCSV();
+
+    EXPECT_EQ(contents(m_exportTarget), header + lineFor(first, "64") + lineFor(quoted, "128"));
+    EXPECT_EQ(m_store->toast(), "Exported");
+    EXPECT_EQ(m_saveDialogRuns, 1);
+}
+
+TEST_F(StoreExport, ExportingAgainReplacesTheFile)
+{
+    const QString song = file("a.wav");
+    m_store->add({song, file("b.wav")});
+    ASSERT_TRUE(finishAnalyses());
+    m_exportTarget = path("out.csv");
+    m_store->exportCSV();
+    m_store->removeSelected();
+
+    m_store->exportCSV();
+
+    EXPECT_EQ(contents(m_exportTarget), header + lineFor(path("b.wav"), "64"));
+    EXPECT_TRUE(m_root.entryList(QDir::Files | QDir::Hidden).filter("out.csv").size() == 1)
+        << "no temporary file may stay behind";
+}
+
+TEST_F(StoreExport, NothingHappensWithoutAnalysedTracks)
+{
+    m_exportTarget = path("out.csv");
+    m_store->exportCSV(); // empty library
+
+    m_store->add({file("bad.wav"), file("pending.wav")});
+    m_analyzer->release("bad.wav");
+    ASSERT_TRUE(eventually([&] { return m_store->tracks()[0]->state() == Track::State::failed; }));
+    m_store->exportCSV(); // one failed, one still analysing
+
+    EXPECT_EQ(m_saveDialogRuns, 0);
+    EXPECT_FALSE(QFile::exists(m_exportTarget));
+    EXPECT_TRUE(m_store->toast().isEmpty());
+}
+
+TEST_F(StoreExport, CancelledDialogWritesNothing)
+{
+    m_store->add({file("a.wav")});
+    ASSERT_TRUE(finishAnalyses());
+    m_exportTarget.clear();
+    m_store->exportCSV();
+    EXPECT_EQ(m_saveDialogRuns, 1);
+    EXPECT_TRUE(m_store->toast().isEmpty());
+}
+
+TEST_F(StoreExport, FailedWriteSaysSoAndLeavesTheTargetAlone)
+{
+    m_store->add({file("a.wav")});
+    ASSERT_TRUE(finishAnalyses());
+
+    // A folder in the way of the final rename: nothing can replace it.
+    const QString inTheWay = file("blocked.csv/keep.txt");
+    m_exportTarget = path("blocked.csv");
+    m_store->exportCSV();
+    EXPECT_EQ(m_store->toast(), "Couldn't save");
+    EXPECT_EQ(contents(inTheWay), "x");
+
+    // A folder that does not exist.
+    m_store->flash("");
+    m_exportTarget = path("gone/out.csv");
+    m_store->exportCSV();
+    EXPECT_EQ(m_store->toast(), "Couldn't save");
+
+    EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden), QStringList{"a.wav"}) << "no temporary file left";
+}
+
+TEST_F(StoreExport, FailedWriteKeepsAnExistingFileUnchanged)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop root";
+    m_store->add({file("a.wav")});
+    ASSERT_TRUE(finishAnalyses());
+    const QString target = touch(m_root, "locked/out.csv", "earlier export\n");
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    m_exportTarget = target;
+
+    m_store->exportCSV();
+
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(m_store->toast(), "Couldn't save");
+    EXPECT_EQ(contents(target), "earlier export\n");
+}
+
+} // namespace
