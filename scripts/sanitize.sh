@@ -40,10 +40,11 @@ case "$mode" in
     ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|SharedStore|Track)' -j2
     ;;
   ci)
-    configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON -DZOVRA_BUILD_GUI=OFF
+    configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
     cmake --build build-ci --target engine_dsp_tests engine_decode_tests engine_analyze_tests \
-      notation_tests zovra_analyze_fuzzer $(ninja -C build-ci -t targets all 2>/dev/null | grep -o '^library[a-z_]*_tests' | sort -u)
-    ctest --test-dir build-ci --output-on-failure -j2 -R '^(fuzz_|[A-Z])' -E '^(Cli|Csv)'
+      notation_tests library_tests library_store_tests hardening_tests zovra_analyze_fuzzer
+    # Tests of targets not built here register as *_NOT_BUILT; they are not ours to run.
+    ctest --test-dir build-ci --output-on-failure -j2 -E '_NOT_BUILT'
     ;;
   *)
     echo "usage: $0 address|thread|ci" >&2

@@ -12,6 +12,8 @@ packages=(
   libfftw3-dev libharfbuzz-dev libfreetype-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
+  clang libclang-rt-14-dev time
   ffmpeg sox xvfb xauth imagemagick dbus-daemon
 )
 

@@ -2,12 +2,12 @@
 #include "AudioFixtureFolder.h"
 #include "Decode.h"
 #include "Signals.h"
+#include "WavBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -27,29 +27,11 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 // A WAV of IEEE floats (32 or 64 bits) with interleaved frames.
 std::string floatWav(const std::vector<double>& interleaved, int channels, int bits, int rate)
 {
-    const int bytesPerSample = bits / 8;
-    const auto dataBytes = static_cast<uint32_t>(interleaved.size() * bytesPerSample);
-    std::string out;
-    auto put = [&out](const auto value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    out += "RIFF";
-    put(uint32_t{36 + dataBytes});
-    out += "WAVEfmt ";
-    put(uint32_t{16});
-    put(uint16_t{3}); // IEEE float
-    put(static_cast<uint16_t>(channels));
-    put(static_cast<uint32_t>(rate));
-    put(static_cast<uint32_t>(rate * channels * bytesPerSample));
-    put(static_cast<uint16_t>(channels * bytesPerSample));
-    put(static_cast<uint16_t>(bits));
-    out += "data";
-    put(dataBytes);
-    for (const double s : interleaved) {
-        if (bits == 32)
-            put(static_cast<float>(s)); // infinities and NaN stay what they are
-        else
-            put(s);
-    }
-    return out;
+    const WavHeader header{3, static_cast<uint16_t>(channels), static_cast<uint32_t>(rate), static_cast<uint16_t>(bits)};
+    if (bits == 64)
+        return wavBytes(header, sampleBytes(interleaved));
+    // Narrowed one by one: infinities and NaN stay what they are.
+    return wavBytes(header, sampleBytes(std::vector<float>(interleaved.begin(), interleaved.end())));
 }
 
 bool finite(double x) { return std::isfinite(x); }
