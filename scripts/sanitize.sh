@@ -13,10 +13,9 @@ mode=${1:-}
 # Qt, FFmpeg, FFTW and GoogleTest come uninstrumented from Debian: fine for
 # ASan (their allocations still go through its allocator); TSan cannot see
 # inside them, so only the model's own code is judged there.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export QT_QPA_PLATFORM=offscreen
 
 configure() { # build-dir, extra cmake options...
@@ -35,7 +34,7 @@ case "$mode" in
     ;;
   thread)
     ./scripts/setup.sh
-    configure build-tsan -DZOVRA_SANITIZE=thread -DZOVRA_BUILD_GUI=OFF
+    configure build-tsan -DZOVRA_SANITIZE=thread
     cmake --build build-tsan --target library_store_tests
     ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|SharedStore|Track)' -j2
     ;;

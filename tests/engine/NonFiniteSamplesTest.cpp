@@ -1,6 +1,7 @@
 #include "Analyze.h"
 #include "AudioFixtureFolder.h"
 #include "Decode.h"
+#include "EngineConstants.h"
 #include "Signals.h"
 #include "WavBytes.h"
 

@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,6 @@ void makeFolder(const AudioFixtureFolder& f)
     f.ffmpeg("folder named.wav/inside.aac", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a aac -f adts");
     fs::create_symlink(f.path("8k-mono.wav"), f.path("link-to-8k-mono.wav"));
 
-    const std::string second = floatSamples(1);
     f.write("rate-0.wav", wavBytes({1, 1, 0, 16}, std::string(4000, '\x10')));
     f.write("rate-1hz.wav", wavBytes({1, 1, 1, 16}, std::string(4000, '\x10')));
     f.write("rate-10mhz.wav", wavBytes({1, 1, 10'000'000, 16}, std::string(40000, '\x10')));
@@ -168,7 +166,7 @@ TEST(AwkwardInputs, EveryFileEndsInAWholeResultOrAFailure)
     AudioFiles::expand(qt(files.folder()), walked);
     std::vector<std::string> listed;
     for (const QString& p : walked)
-        listed.push_back(fs::relative(p.toStdString(), files.folder()).string());
+        listed.push_back(fs::path(p.toStdString()).lexically_relative(files.folder()).string());
 
     std::vector<std::string> expectedListed;
     for (const Row& row : table()) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -44,9 +45,10 @@ TEST(HostileFiles, HeadersClaimingAbsurdLengths)
         const char* args;
         std::function<void(std::string&)> lie;
     } cases[] = {
-        // AIFF: the COMM chunk's 32-bit frame count, after the 16-bit channel count.
+        // AIFF: the COMM chunk's 32-bit frame count, after the 16-bit channel
+        // count; 13.5 hours (FFmpeg refuses counts from 2^31 on as corrupt).
         {"frames.aiff", "-c:a pcm_s16be -f aiff",
-         [](std::string& b) { putBigEndian32(b, find(b, "COMM") + 10, 0xffffffffu); }},
+         [](std::string& b) { putBigEndian32(b, find(b, "COMM") + 10, 0x7fffffffu); }},
         // FLAC: the 36-bit total sample count that ends the STREAMINFO's eighth byte on.
         {"streaminfo.flac", "-c:a flac",
          [](std::string& b) {
