@@ -37,15 +37,19 @@ echo "files: $(find "$folder/files" -type f | wc -l)"
 # zovra-cli: one CSV line per analysed file on stdout, one per failure on stderr.
 "$cli" --jobs 2 "$folder/files" >"$folder/out.csv" 2>"$folder/err.txt" &
 pid=$!
-sample() { # done-count
-  printf 'done=%s\trss_kb=%s\tfds=%s\tthreads=%s\n' "$1" \
-    "$(awk '/^VmRSS:/ {print $2}' /proc/$pid/status)" "$(ls /proc/$pid/fd | wc -l)" \
-    "$(awk '/^Threads:/ {print $2}' /proc/$pid/status)"
+sample() { # done-count; fails once the process has gone
+  local rss fds threads
+  rss=$(awk '/^VmRSS:/ {print $2}' /proc/$pid/status 2>/dev/null)
+  threads=$(awk '/^Threads:/ {print $2}' /proc/$pid/status 2>/dev/null)
+  fds=$(ls /proc/$pid/fd 2>/dev/null | wc -l)
+  [ -n "$rss" ] && [ -n "$threads" ] || return 1
+  printf 'done=%s\trss_kb=%s\tfds=%s\tthreads=%s\n' "$1" "$rss" "$fds" "$threads"
 }
 first="" last="" start=""
 while kill -0 "$pid" 2>/dev/null; do
-  n=$(($(wc -l <"$folder/out.csv") - 1 + $(wc -l <"$folder/err.txt")))
-  s=$(sample "$n" 2>/dev/null) || break
+  out=$(wc -l <"$folder/out.csv")
+  n=$((out > 0 ? out - 1 + $(wc -l <"$folder/err.txt") : $(wc -l <"$folder/err.txt")))
+  s=$(sample "$n") || break
   [ -z "$start" ] && start=$s
   [ -z "$first" ] && [ "$n" -ge 100 ] && first=$s
   last=$s

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThread>
 
 #include <cstdio>
 #include <fstream>
@@ -38,12 +39,26 @@ long entries(const char* folder)
     return static_cast<long>(QDir(QString::fromLatin1(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
+// Names of the process's threads, for telling a left-over worker from the
+// toolkit's own threads.
+std::string threadNames()
+{
+    std::string names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm("/proc/self/task/" + task.toStdString() + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names += (names.empty() ? "" : ",") + name;
+    }
+    return names;
+}
+
 void report(const char* stage, int analysed)
 {
     // The listing of /proc/self/fd holds the descriptor of the listing itself;
     // it is the same at every stage.
-    std::printf("%s\t%d\trss_kb=%ld\tfds=%ld\tthreads=%ld\n", stage, analysed, statusField("VmRSS:"),
-                entries("/proc/self/fd"), statusField("Threads:"));
+    std::printf("%s\t%d\trss_kb=%ld\tfds=%ld\tthreads=%ld (%s)\n", stage, analysed, statusField("VmRSS:"),
+                entries("/proc/self/fd"), statusField("Threads:"), threadNames().c_str());
     std::fflush(stdout);
 }
 
@@ -85,5 +100,9 @@ int main(int argc, char** argv)
 
     store.reset(); // the queue's idle workers end with it
     report("store-gone", total);
+    // Qt's threads are detached: one that the pool has just waited for may
+    // still be leaving the kernel's list for a moment.
+    QThread::msleep(200);
+    report("200-ms-later", total);
     return 0;
 }
