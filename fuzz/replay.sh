@@ -7,6 +7,8 @@ fuzzer=$1
 shift
 status=0
 count=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for root in "$@"; do
   [ -d "$root" ] || continue
   for dir in "$root"/*/; do
@@ -16,9 +18,9 @@ for root in "$@"; do
     while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$dir" -type f ! -name '.*' -print0 | sort -z)
     [ ${#inputs[@]} -eq 0 ] && continue
     count=$((count + ${#inputs[@]}))
-    if ! ZOVRA_FUZZ_EXTENSION=$ext "$fuzzer" -timeout=60 -rss_limit_mb=2048 "${inputs[@]}" >"${TMPDIR:-/tmp}/zovra-replay.log" 2>&1; then
+    if ! ZOVRA_FUZZ_EXTENSION=$ext "$fuzzer" -timeout=60 -rss_limit_mb=2048 "${inputs[@]}" >"$log" 2>&1; then
       echo "FAILED: .$ext inputs in $dir" >&2
-      tail -n 40 "${TMPDIR:-/tmp}/zovra-replay.log" >&2
+      tail -n 40 "$log" >&2
       status=1
     fi
   done
