@@ -15,7 +15,7 @@ mode=${1:-}
 # inside them, so only the model's own code is judged there.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
 export QT_QPA_PLATFORM=offscreen
 
 configure() { # build-dir, extra cmake options...
@@ -36,7 +36,9 @@ case "$mode" in
     ./scripts/setup.sh
     configure build-tsan -DZOVRA_SANITIZE=thread
     cmake --build build-tsan --target library_store_tests
-    ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|SharedStore|Track)' -j2
+    # SharedStore's test starts ffmpeg with QProcess: clang 14's TSan runtime
+    # fails its own check on a fork from a threaded process.
+    ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|Track)' -j2
     ;;
   ci)
     configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
