@@ -26,6 +26,9 @@ case "${1:-}" in
   test)
     build
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j2
+    # The engine and model tests again under ASan + UBSan, and every fuzz seed
+    # and regression input once through the fuzz target.
+    ./scripts/sanitize.sh ci
     ;;
   *)
     echo "usage: $0 run|test" >&2

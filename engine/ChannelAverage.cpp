@@ -1,6 +1,8 @@
 #include "ChannelAverage.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Engine {
 
@@ -13,8 +15,18 @@ template <> float toFloat(uint8_t s) { return (static_cast<float>(s) - 128.0f) *
 template <> float toFloat(int16_t s) { return static_cast<float>(s) * (1.0f / 32768.0f); }
 template <> float toFloat(int32_t s) { return static_cast<float>(s) * (1.0f / 2147483648.0f); }
 template <> float toFloat(int64_t s) { return static_cast<float>(static_cast<double>(s) * (1.0 / 9223372036854775808.0)); }
-template <> float toFloat(float s) { return s; }
-template <> float toFloat(double s) { return static_cast<float>(s); }
+// Floating-point streams can carry NaN or infinity (a damaged file, a broken
+// encoder). No sound has such a value: it is taken as silence, so that one bad
+// sample neither spreads through the resampler's filter nor leaves the
+// spectrum, the key and the tempo without a number. Doubles beyond the float
+// range are silenced the same way.
+float finiteOrSilence(float s) { return std::isfinite(s) ? s : 0.0f; }
+
+template <> float toFloat(float s) { return finiteOrSilence(s); }
+template <> float toFloat(double s)
+{
+    return std::isfinite(s) && std::fabs(s) <= std::numeric_limits<float>::max() ? static_cast<float>(s) : 0.0f;
+}
 
 template <class Sample>
 void average(const AVFrame& frame, bool planar, std::vector<float>& mono)
@@ -38,9 +50,10 @@ void average(const AVFrame& frame, bool planar, std::vector<float>& mono)
         }
     }
     if (channels > 1) {
+        // Summing channels near the float limit can overflow; such a frame is silenced too.
         const float weight = 1.0f / static_cast<float>(channels);
         for (float& s : mono)
-            s *= weight;
+            s = finiteOrSilence(s * weight);
     }
 }
 

@@ -117,6 +117,12 @@ public:
 private:
     void append()
     {
+        // The channel average hands the converter finite samples only, but its
+        // filter can overshoot past the float range on input near that range.
+        for (float& s : m_block) {
+            if (!std::isfinite(s))
+                s = 0.0f;
+        }
         const size_t cap = static_cast<size_t>(maxSamples);
         const size_t take = std::min(cap - m_samples.size(), m_block.size());
         // A header that understates the length leaves the reserve short; grow

@@ -1,0 +1,104 @@
+// libFuzzer target: arbitrary bytes saved as a file with one of the accepted
+// extensions, then decoded and analysed. Besides the sanitizers' own checks it
+// stops on any outcome the engine promises never to give: a partial or
+// non-finite result, more than the 600 s cap, or an analysis that disagrees
+// with the decode of the same bytes.
+//
+// The extension comes from ZOVRA_FUZZ_EXTENSION (default "wav"): the demuxer
+// is picked from the contents, but the name still steers FFmpeg's probing.
+
+#include "Analyze.h"
+#include "Decode.h"
+#include "EngineConstants.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path g_folder;
+std::filesystem::path g_input;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+void check(bool holds, const char* what)
+{
+    if (!holds)
+        fail(what);
+}
+
+void removeFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
+}
+
+void checkDecoded(const Result<Engine::DecodedAudio>& decoded)
+{
+    if (!decoded) {
+        check(decoded.error() == ZovraError::unreadable, "decode fails only with unreadable");
+        return;
+    }
+    const Engine::DecodedAudio& audio = decoded.value();
+    check(static_cast<int64_t>(audio.samples.size()) <= Engine::maxSamples, "decode stops at the cap");
+    check(std::isfinite(audio.duration) && audio.duration >= 0, "duration is finite and not negative");
+    for (const float s : audio.samples)
+        check(std::isfinite(s), "decoded samples are finite");
+}
+
+void checkAnalysed(const Result<Engine::DecodedAudio>& decoded, const Result<TrackAnalysis>& analysed)
+{
+    if (!decoded) {
+        check(!analysed && analysed.error() == ZovraError::unreadable, "undecodable bytes analyse as unreadable");
+        return;
+    }
+    if (static_cast<int64_t>(decoded.value().samples.size()) < Engine::minSamples) {
+        check(!analysed && analysed.error() == ZovraError::tooShort, "a short signal analyses as tooShort");
+        return;
+    }
+    check(analysed.ok(), "a long enough signal is analysed");
+    const TrackAnalysis& a = analysed.value();
+    check(a.pitchClass >= 0 && a.pitchClass < 12 && a.altPitchClass >= 0 && a.altPitchClass < 12,
+          "pitch classes within 0...11");
+    check(a.pitchClass != a.altPitchClass || a.isMinor != a.altIsMinor, "runner-up differs from the key");
+    check(a.keyStrength >= 0 && a.keyStrength <= 1, "key strength within 0...1");
+    check(std::isfinite(a.bpm) && a.bpm >= 0, "tempo finite and not negative");
+    check(a.duration == decoded.value().duration, "analysis reports the decoded duration");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* extension = std::getenv("ZOVRA_FUZZ_EXTENSION");
+    std::string pattern = (std::filesystem::temp_directory_path() / "zovra-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        fail("cannot create a temporary folder");
+    g_folder = pattern;
+    g_input = g_folder / (std::string("input.") + (extension && *extension ? extension : "wav"));
+    std::atexit(removeFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    {
+        std::ofstream out(g_input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        check(out.good(), "input file written");
+    }
+    const Result<Engine::DecodedAudio> decoded = Engine::decode(g_input);
+    checkDecoded(decoded);
+    checkAnalysed(decoded, Engine::analyze(g_input));
+    return 0;
+}

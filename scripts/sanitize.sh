@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Sanitizer builds with clang, each in a build folder of its own:
+#   scripts/sanitize.sh address   every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/sanitize.sh thread    the queue and store tests under ThreadSanitizer (build-tsan/)
+#   scripts/sanitize.sh ci        the engine and model tests, and every fuzz seed and
+#                                 regression input once, under ASan + UBSan (build-ci/);
+#                                 what ./dev.sh test runs after the plain suite
+# Any sanitizer finding ends the test that trips it, so a finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-}
+
+# Qt, FFmpeg, FFTW and GoogleTest come uninstrumented from Debian: fine for
+# ASan (their allocations still go through its allocator); TSan cannot see
+# inside them, so only the model's own code is judged there.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
+export QT_QPA_PLATFORM=offscreen
+
+configure() { # build-dir, extra cmake options...
+  local dir=$1
+  shift
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZOVRA_BUILD_BENCH=OFF "$@" >/dev/null
+}
+
+case "$mode" in
+  address)
+    ./scripts/setup.sh
+    configure build-asan -DZOVRA_SANITIZE=address,undefined
+    cmake --build build-asan
+    ctest --test-dir build-asan --output-on-failure -j2
+    ;;
+  thread)
+    ./scripts/setup.sh
+    configure build-tsan -DZOVRA_SANITIZE=thread
+    cmake --build build-tsan --target library_store_tests
+    # SharedStore's test starts ffmpeg with QProcess: clang 14's TSan runtime
+    # fails its own check on a fork from a threaded process.
+    ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|Track)' -j2
+    ;;
+  ci)
+    configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
+    cmake --build build-ci --target engine_dsp_tests engine_decode_tests engine_analyze_tests \
+      notation_tests library_tests library_store_tests hardening_tests zovra_analyze_fuzzer
+    # Tests of targets not built here register as *_NOT_BUILT; they are not ours to run.
+    ctest --test-dir build-ci --output-on-failure -j2 -E '_NOT_BUILT'
+    ;;
+  *)
+    echo "usage: $0 address|thread|ci" >&2
+    exit 2
+    ;;
+esac
