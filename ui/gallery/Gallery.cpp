@@ -53,8 +53,9 @@ public:
 
     void writeWidget(const QString& name, QWidget& widget, bool hovered = false)
     {
-        widget.resize(widget.sizeHint().expandedTo(widget.size()));
         widget.ensurePolished();
+        if (!widget.testAttribute(Qt::WA_Resized))
+            widget.resize(widget.sizeHint());
         if (hovered) {
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
             QApplication::sendEvent(&widget, &enter);

@@ -145,8 +145,6 @@ VariableFace::ShapedRun VariableFace::shape(const QString& text) const
     run.y.reserve(count);
     double pen = 0.0;
     for (unsigned i = 0; i < count; ++i) {
-        if (infos[i].codepoint == 0)
-            run.complete = false;
         run.glyphs.push_back(infos[i].codepoint);
         run.x.push_back((pen + positions[i].x_offset) / m_unitsPerEm);
         run.y.push_back(-positions[i].y_offset / m_unitsPerEm);

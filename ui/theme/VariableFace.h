@@ -28,7 +28,6 @@ public:
         std::vector<double> x;    // pen position of each glyph, em
         std::vector<double> y;    // vertical offset, em, y down
         double advance = 0.0;     // em
-        bool complete = true;     // false when a character has no glyph in the font
     };
     ShapedRun shape(const QString& text) const;
 

@@ -1,0 +1,94 @@
+#include "FileDialogs.h"
+#include "LibraryFakes.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the file dialog once it is up and modal.
+void whenDialogShows(std::function<void(QFileDialog&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QFileDialog* dialog = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        });
+        ASSERT_TRUE(shown);
+        act(*dialog);
+    });
+}
+
+// Selects the rows of `names` in the current folder of the dialog's list.
+void selectRows(QFileDialog& dialog, const QStringList& names, int shownRows)
+{
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == shownRows; }));
+    for (int row = 0; row < shownRows; ++row) {
+        const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+        if (names.contains(index.data().toString()))
+            list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QPushButton* button(QFileDialog& dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    return box ? box->button(which) : nullptr;
+}
+
+TEST(FileDialogs, OpenTakesFilesAndFoldersPickedTogether)
+{
+    QTemporaryDir dir;
+    const QString song = touch(dir.path(), "a.wav");
+    touch(dir.path(), "sub/b.wav");
+    touch(dir.path(), "notes.txt");
+
+    whenDialogShows([&](QFileDialog& dialog) {
+        dialog.setDirectory(dir.path());
+        selectRows(dialog, {"a.wav", "sub"}, 2); // notes.txt is not offered
+        QPushButton* open = button(dialog, QDialogButtonBox::Open);
+        ASSERT_NE(open, nullptr);
+        open->click();
+    });
+    QStringList chosen = FileDialogs::chooseFilesAndFolders();
+
+    chosen.sort();
+    EXPECT_EQ(chosen, (QStringList{song, QDir(dir.path()).filePath("sub")}));
+}
+
+TEST(FileDialogs, CancelledOpenChoosesNothing)
+{
+    whenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(FileDialogs::chooseFilesAndFolders().isEmpty());
+}
+
+TEST(FileDialogs, ExportProposesTheNameAndCsvFilesOnly)
+{
+    QTemporaryDir dir;
+    whenDialogShows([&](QFileDialog& dialog) {
+        dialog.setDirectory(dir.path());
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"CSV files (*.csv)"});
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "ZOVRA.csv");
+        QPushButton* save = button(dialog, QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        save->click();
+    });
+    EXPECT_EQ(FileDialogs::chooseExportPath(), QDir(dir.path()).filePath("ZOVRA.csv"));
+}
+
+} // namespace
