@@ -18,7 +18,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
       m_menu(new FileMenu(store, this))
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
-    setMinimumSize(minimumSize);
+    setMinimumSize(smallestSize);
     resize(initialSize);
 
     auto* layout = new QVBoxLayout(this);

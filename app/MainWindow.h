@@ -20,7 +20,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize initialSize{1040, 680};
-    static constexpr QSize minimumSize{880, 600};
+    static constexpr QSize smallestSize{880, 600};
     // Width of the resize strips along the edges, and side of the corner squares.
     static constexpr int gripWidth = 5;
     static constexpr int cornerGrip = 12;

@@ -20,7 +20,13 @@ public:
     QList<QKeyCombination> received;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { received << event->keyCombination(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // QTest presses the modifiers on their own first.
+        static const QList<int> modifierKeys{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta};
+        if (!modifierKeys.contains(event->key()))
+            received << event->keyCombination();
+    }
 };
 
 // A main window with a key recorder (focused) and a text field, two tracks

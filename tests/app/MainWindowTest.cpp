@@ -103,14 +103,18 @@ TEST_F(MainWindowTest, GripsLineTheEdges)
         const QRect g = grip->geometry();
         SCOPED_TRACE(int(e));
         EXPECT_TRUE(r.contains(g));
-        if (e & Qt::LeftEdge)
+        if (e & Qt::LeftEdge) {
             EXPECT_EQ(g.left(), 0);
-        if (e & Qt::RightEdge)
+        }
+        if (e & Qt::RightEdge) {
             EXPECT_EQ(g.right(), r.right());
-        if (e & Qt::TopEdge)
+        }
+        if (e & Qt::TopEdge) {
             EXPECT_EQ(g.top(), 0);
-        if (e & Qt::BottomEdge)
+        }
+        if (e & Qt::BottomEdge) {
             EXPECT_EQ(g.bottom(), r.bottom());
+        }
     }
     EXPECT_EQ(m_window->grips().size(), 8);
 }
@@ -183,6 +187,7 @@ TEST_F(MainWindowTest, MenuItemsCallTheStore)
     m_services.picks = {touchFile(m_dir, "a.wav")};
     m_window->menu()->addFilesAction()->trigger();
     EXPECT_EQ(m_store->tracks().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
     m_window->menu()->exportAction()->trigger();
     EXPECT_EQ(m_services.saveDialogRuns, 1);
     m_window->menu()->clearAction()->trigger();
