@@ -53,8 +53,8 @@ sox -m "$work/chord.wav" "$work/click.wav" "$music/One.wav"
 ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
 ffmpeg -v error -i "$music/One.wav" "$music/Three Ü.mp3"
 
-window_id() { xdotool search --name '^ZOVRA$' | head -n 1; }
-dialog_id() { xdotool search --name '^Export$' | head -n 1; }
+window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
+dialog_id() { xdotool search --onlyvisible --name '^Export$' | head -n 1; }
 has_window() { [ -n "$(window_id)" ]; }
 has_dialog() { [ -n "$(dialog_id)" ]; }
 
@@ -70,7 +70,7 @@ echo "window $wid is $size"
 # A second launch hands its file to the running window and ends at once.
 timeout 60 "$zovra" "$music/Three Ü.mp3" || fail "second launch did not end cleanly"
 kill -0 "$first_pid" || fail "the first instance is gone"
-[ "$(xdotool search --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
+[ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
 
 # Export until all three rows are analysed (each export holds the finished ones).
 csv=""
@@ -85,7 +85,7 @@ for attempt in $(seq 1 40); do
   xdotool type --delay 15 "$target"
   xdotool key --clearmodifiers Return
   wait_for 60 test -f "$target" || fail "the export did not write $target"
-  wait_for 60 bash -c "! xdotool search --name '^Export\$' >/dev/null" || fail "the save dialog stayed"
+  wait_for 60 bash -c "! xdotool search --onlyvisible --name '^Export\$' >/dev/null" || fail "the save dialog stayed"
   if [ "$(wc -l < "$target")" -ge 4 ]; then
     csv=$target
     break
