@@ -15,7 +15,7 @@ endif()
 # The fonts are inside the binary; their licence asks for its text beside them.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/OFL-Archivo.txt
               ${PROJECT_SOURCE_DIR}/resources/fonts/OFL-IBMPlexMono.txt
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zovra)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zovra)
@@ -30,5 +30,5 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The shared libraries come from dpkg-shlibdeps; Qt's platform plugins (X11
 # and Wayland) are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, libqt6multimedia6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 include(CPack)
