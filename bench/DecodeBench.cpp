@@ -1,8 +1,9 @@
 // Decoding speed of a 10-minute 320 kbps 44.1 kHz stereo MP3, whole decode
-// with each resampler, and each resampler alone on the same length of signal.
+// with each resampler, the whole analysis of that file, and each resampler alone on the same length of signal.
 // The file is made once with the ffmpeg command line; ZOVRA_BENCH_MP3 names
 // another file to use instead.
 
+#include "Analyze.h"
 #include "DecodeWithResampler.h"
 #include "EngineConstants.h"
 #include "MonoResampler.h"
@@ -55,6 +56,25 @@ void decodeFile(benchmark::State& state, Engine::ResamplerKind kind)
     state.counters["samples"] = static_cast<double>(samples);
 }
 
+// The whole analysis of the same file, to set against decodeFile/soxr: the
+// stages after decoding should cost less than half of the decoding.
+void analyzeFile(benchmark::State& state)
+{
+    const auto path = benchFile();
+    if (path.empty()) {
+        state.SkipWithError("cannot make the benchmark file with ffmpeg");
+        return;
+    }
+    for (auto _ : state) {
+        auto result = Engine::analyze(path);
+        if (!result.ok()) {
+            state.SkipWithError("analysis failed");
+            return;
+        }
+        benchmark::DoNotOptimize(result.value());
+    }
+}
+
 // 600 s of a 44.1 kHz mono tone through the resampler in decoder-sized blocks.
 void resampleOnly(benchmark::State& state, Engine::ResamplerKind kind)
 {
@@ -82,6 +102,7 @@ void resampleOnly(benchmark::State& state, Engine::ResamplerKind kind)
 
 BENCHMARK_CAPTURE(decodeFile, swresample, Engine::ResamplerKind::swresample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(decodeFile, soxr, Engine::ResamplerKind::soxr)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(analyzeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(resampleOnly, swresample, Engine::ResamplerKind::swresample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(resampleOnly, soxr, Engine::ResamplerKind::soxr)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace JsonLine {
 
@@ -55,10 +56,14 @@ public:
             m_out += "null"; // JSON has no NaN or infinity
             return *this;
         }
-        // Shortest text that reads back as the same double.
+        // Shortest text that reads back as the same double, with ".0" on whole
+        // numbers so that typed readers see a float (120.0), not an integer.
         char digits[32];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_out.append(digits, end - digits);
+        const std::string_view text(digits, size_t(end - digits));
+        m_out.append(text.data(), qsizetype(text.size()));
+        if (text.find_first_of(".e") == std::string_view::npos)
+            m_out += ".0";
         return *this;
     }
 

@@ -117,9 +117,13 @@ public:
 private:
     void append()
     {
-        const size_t room = static_cast<size_t>(maxSamples) - m_samples.size();
-        m_samples.insert(m_samples.end(), m_block.begin(),
-                         m_block.begin() + static_cast<std::ptrdiff_t>(std::min(room, m_block.size())));
+        const size_t cap = static_cast<size_t>(maxSamples);
+        const size_t take = std::min(cap - m_samples.size(), m_block.size());
+        // A header that understates the length leaves the reserve short; grow
+        // by doubling as usual, but never past the cap.
+        if (m_samples.size() + take > m_samples.capacity())
+            m_samples.reserve(std::min(std::max(m_samples.size() + take, 2 * m_samples.capacity()), cap));
+        m_samples.insert(m_samples.end(), m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(take));
     }
 
     ResamplerKind m_kind;

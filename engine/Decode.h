@@ -15,10 +15,12 @@ struct DecodedAudio {
     double duration = 0;
 };
 
-// Demuxes and decodes the first audio stream of the file, averages all its
-// channels with equal weight and resamples to 22050 Hz. Fails with
-// `unreadable` when the file cannot be opened or decoded, or when decoding
-// fails before any sample; an error after some samples keeps what was decoded.
+// Demuxes and decodes the main audio stream of the file (beside any video or
+// cover art), averages all its channels with equal weight and resamples to
+// 22050 Hz. The path is opened as a local file only, whatever its name looks
+// like. Fails with `unreadable` when the file cannot be opened or decoded, or
+// when decoding fails before any sample; an error after some samples keeps
+// what was decoded. A file that opens but holds no audio gives no samples.
 Result<DecodedAudio> decode(const std::filesystem::path& path);
 
 } // namespace Engine

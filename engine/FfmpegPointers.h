@@ -24,9 +24,6 @@ struct FrameFree {
 struct PacketFree {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-struct DictionaryFree {
-    void operator()(AVDictionary* p) const { av_dict_free(&p); }
-};
 
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextClose>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;

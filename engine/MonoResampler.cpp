@@ -77,6 +77,9 @@ public:
             if (error)
                 return false;
             if (in) {
+                // Taking nothing with room to spare would never end.
+                if (taken == 0 && produced == 0)
+                    return false;
                 in += taken;
                 count -= taken;
                 if (count == 0)

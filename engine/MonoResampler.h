@@ -13,11 +13,12 @@ enum class ResamplerKind {
     soxr,       // libsoxr, medium-quality recipe
 };
 
-// The converter decode() uses. Measured with bench_decode (600 s of 44.1 kHz
-// mono, CPU time): libsoxr's medium recipe resamples in about 195 ms against
-// 255 ms for libswresample's default filter. Both are small next to decoding
-// a 320 kbps MP3 of that length (about 2.2 s), but soxr is the faster and
-// names its quality level; libswresample stays selectable for measuring.
+// The converter decode() uses. Measured with bench_decode (CPU time, 600 s of
+// 44.1 kHz mono in MP3-frame blocks, several runs on a loaded 2-core machine):
+// libsoxr's medium recipe takes 160-195 ms, libswresample's default filter
+// 185-255 ms. Both are small next to decoding a 320 kbps MP3 of that length
+// (1.5-2.3 s), but soxr is consistently the faster and names its quality
+// level; libswresample stays selectable for measuring.
 inline constexpr ResamplerKind defaultResampler = ResamplerKind::soxr;
 
 // Streaming sample-rate converter for one channel of 32-bit floats from the

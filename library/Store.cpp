@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
@@ -98,10 +99,15 @@ void Store::setTracks(QList<std::shared_ptr<Track>> tracks)
 
 void Store::add(const QStringList& paths)
 {
+    // Relative paths (a command line's) are anchored now: a track's location
+    // must not depend on a later working folder. Otherwise kept as given.
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << QDir::current().absoluteFilePath(path);
     QSet<QString> known;
     for (const auto& track : std::as_const(m_tracks))
         known.insert(AudioFiles::identityKey(track->url()));
-    const QStringList taken = AudioFiles::expandNew(paths, known);
+    const QStringList taken = AudioFiles::expandNew(absolute, known);
     if (taken.isEmpty())
         return;
 

@@ -29,7 +29,8 @@ void Track::setBpmFactor(double factor)
 
 QString Track::name() const
 {
-    // Only the last extension goes; a leading dot (".wav") belongs to the name.
+    // Only the last extension goes. A name that is all extension (".wav",
+    // taken when given directly) stays whole rather than empty.
     const QString fileName = QFileInfo(m_url).fileName();
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 ? fileName.left(dot) : fileName;
@@ -37,9 +38,10 @@ QString Track::name() const
 
 QString Track::ext() const
 {
+    // The same text that decided the file counts as audio.
     const QString fileName = QFileInfo(m_url).fileName();
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.mid(dot + 1).toUpper() : QString();
+    return dot >= 0 ? fileName.mid(dot + 1).toUpper() : QString();
 }
 
 std::optional<TrackAnalysis> Track::result() const

@@ -12,7 +12,7 @@ packages=(
   libfftw3-dev libharfbuzz-dev libfreetype-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  ffmpeg sox xvfb xauth imagemagick dbus-daemon xdotool x11-utils
+  ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
 )
 
 missing=()

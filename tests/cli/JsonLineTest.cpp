@@ -52,6 +52,21 @@ TEST(JsonLine, DoneResultParsesBackWithFullPrecision)
     EXPECT_TRUE(line.startsWith("{\"path\":\"/m/x.mp3\",\"state\":\"done\",\"pitchClass\":9,")) << line.toStdString();
 }
 
+TEST(JsonLine, WholeDoublesStayFloatsAndIntegersStayIntegers)
+{
+    TrackAnalysis a;
+    a.pitchClass = 11;
+    a.keyStrength = 1;
+    a.bpm = 120;
+    a.duration = 1e21; // where the shortest text switches to an exponent
+    const QByteArray line = JsonLine::line("/x.wav", a);
+    EXPECT_TRUE(line.contains("\"pitchClass\":11,")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"keyStrength\":1.0,")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"bpm\":120.0,")) << line.toStdString();
+    EXPECT_TRUE(line.contains("\"duration\":1e+21,")) << line.toStdString();
+    EXPECT_EQ(parsed(line).value("duration").toDouble(), 1e21);
+}
+
 TEST(JsonLine, FailureCarriesItsReasonOnly)
 {
     const std::pair<ZovraError, const char*> cases[] = {

@@ -61,8 +61,9 @@ TEST_F(Analyze, NeedsMoreThanOneAndAHalfSeconds)
                                         wavBytes(Signals::sine(440, static_cast<double>(c.samples) / Signals::rate)));
         const Result<TrackAnalysis> r = Engine::analyze(path);
         EXPECT_EQ(r.ok(), c.ok) << c.samples;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(r.error(), ZovraError::tooShort) << c.samples;
+        }
     }
 }
 

@@ -224,6 +224,26 @@ TEST_F(DecodeRatesAndChannels, ChannelsAreAveragedWithEqualWeight)
     }
 }
 
+// An MP3 may switch rate between frames (files joined end to end): each part
+// is converted from its own rate, so both keep their pitch and length.
+TEST_F(DecodeRatesAndChannels, RateChangeMidStreamKeepsPitchAndLength)
+{
+    const std::string parts[] = {"44100", "22050"};
+    std::string joined;
+    for (const auto& partRate : parts) {
+        joined += readBytes(files().ffmpeg(
+            "part-" + partRate + ".mp3", "-f lavfi -i sine=frequency=440:sample_rate=" + partRate
+                + ":duration=1 -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0"));
+    }
+    const auto result = decode(files().write("joined.mp3", joined));
+    ASSERT_TRUE(result.ok());
+    const auto& samples = result.value().samples;
+    // Each part carries up to about 0.08 s of encoder delay and padding.
+    EXPECT_NEAR(static_cast<double>(samples.size()), 2 * rate, 0.16 * rate);
+    EXPECT_NEAR(toneFrequency(between(samples, 0.2, 0.9)), 440.0, 2.0);
+    EXPECT_NEAR(toneFrequency(between(samples, 1.3, 1.9)), 440.0, 2.0);
+}
+
 class DecodeLongFiles : public DecodeSuite {};
 
 // Twelve minutes decode to exactly the 600 s cap, report their whole length,
@@ -361,6 +381,33 @@ TEST_F(DecodeBrokenInputs, WavHeadersClaimingMoreDataThanThereIs)
     }
 }
 
+// A format header with an impossible rate or channel count is not audio,
+// whatever data follows it.
+TEST_F(DecodeBrokenInputs, ImpossibleRatesAndChannelCountsAreUnreadable)
+{
+    const auto real = files().sox("real.wav", "-n -r 44100 -c 2 -b 16", "synth 1 sine 440");
+    const std::string bytes = readBytes(real);
+    // The fmt chunk's body: format tag (2 bytes), channels (2), sample rate (4).
+    const size_t fmt = riffChunkSizeOffset(bytes, "fmt ") + 4;
+    const struct {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+        int size;
+    } cases[] = {
+        {"rate-0.wav", fmt + 4, 0, 4},
+        {"rate-1-hz.wav", fmt + 4, 1, 4},
+        {"rate-2-ghz.wav", fmt + 4, 0x7fffffff, 4},
+        {"no-channels.wav", fmt + 2, 0, 2},
+    };
+    for (const auto& c : cases) {
+        std::string patched = bytes;
+        for (int i = 0; i < c.size; ++i)
+            patched[c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xff);
+        expectUnreadable(files().write(c.name, patched));
+    }
+}
+
 // A valid header with no audio after it is not an error here; the analysis
 // then finds the signal too short.
 TEST_F(DecodeBrokenInputs, HeaderWithoutAudioGivesNoSamples)
@@ -396,22 +443,21 @@ class DecodeWithPictures : public DecodeSuite {};
 // Video and cover art sit beside the audio stream; only the audio is decoded.
 TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
 {
-    const auto cover = files().ffmpeg("cover.png", "-f lavfi -i color=red:size=64x64 -frames:v 1");
-    const std::string coverInput = " -i '" + cover.string() + "' -map 0:a -map 1:v -c:v png -disposition:v attached_pic";
-    const std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2";
-    const struct {
-        const char* name;
-        std::string args;
-    } cases[] = {
-        {"video.mp4", "-f lavfi -i testsrc=size=160x120:rate=10:duration=2 " + tone
-                          + " -map 0:v -map 1:a -c:v mpeg4 -c:a aac"},
-        {"cover.mp3", tone + coverInput + " -c:a libmp3lame -id3v2_version 3"},
-        {"cover.m4a", tone + coverInput + " -c:a aac"},
-        {"cover.flac", tone + coverInput + " -c:a flac"},
+    // Input 0 the tone, 1 a moving test picture, 2 a one-frame cover.
+    const std::string inputs = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2"
+                               " -f lavfi -i testsrc=size=160x120:rate=10:duration=2"
+                               " -f lavfi -i color=red:size=64x64:duration=0.1";
+    const std::string cover = "-map 0:a -map 2:v -frames:v 1 -c:v png -disposition:v attached_pic ";
+    const std::vector<AudioFixtureFolder::Output> outputs = {
+        {"video.mp4", "-map 1:v -map 0:a -c:v mpeg4 -c:a aac"},
+        {"cover.mp3", cover + "-c:a libmp3lame -id3v2_version 3"},
+        {"cover.m4a", cover + "-c:a aac"},
+        {"cover.flac", cover + "-c:a flac"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = decode(files().ffmpeg(c.name, c.args));
+    files().ffmpeg(inputs, outputs);
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        const auto result = decode(files().path(output.name));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
         EXPECT_NEAR(result.value().duration, 2.0, 0.06);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,7 +17,9 @@
 
 namespace {
 
-// Runs `act` on the file dialog once it is up and modal.
+// Runs `act` on the file dialog once it is up and modal. A dialog that is
+// still open two seconds later is cancelled, so a fault fails the test
+// instead of hanging it.
 void whenDialogShows(std::function<void(QFileDialog&)> act)
 {
     QTimer::singleShot(0, [act = std::move(act)] {
@@ -26,7 +29,10 @@ void whenDialogShows(std::function<void(QFileDialog&)> act)
             return dialog != nullptr;
         });
         ASSERT_TRUE(shown);
+        QPointer<QFileDialog> guard(dialog);
         act(*dialog);
+        if (!QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 2000))
+            guard->reject();
     });
 }
 

@@ -13,11 +13,18 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <ostream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Creates a small file (and its folders) under root; returns its absolute path.
 inline QString touch(const QDir& root, const QString& relativePath, const QByteArray& content = "x")

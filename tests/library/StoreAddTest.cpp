@@ -24,6 +24,18 @@ TEST_F(StoreAdd, SameFileReachedTwiceGivesOneTrack)
     EXPECT_EQ(m_store->tracks()[1]->url(), other);
 }
 
+TEST_F(StoreAdd, RelativePathsBecomeAbsoluteAndStayUncleaned)
+{
+    const QString song = file("m/x.mp3");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_root.path());
+    m_store->add({"m/./x.mp3", "m/x.mp3"});
+    QDir::setCurrent(previous);
+
+    ASSERT_EQ(m_store->tracks().size(), 1);
+    EXPECT_EQ(m_store->tracks()[0]->url(), m_root.absoluteFilePath("m/./x.mp3"));
+}
+
 TEST_F(StoreAdd, IdentityIsCaseSensitive)
 {
     file("m/x.mp3");

@@ -29,7 +29,8 @@ TEST(Track, NameDropsOnlyTheLastExtensionAndExtIsUpperCase)
         {"/music/Intro.edit.mp3", "Intro.edit", "MP3"},
         {"/x/take.m4a", "take", "M4A"},
         {"/dotted.folder/README", "README", ""}, // a dot in a folder name is no extension
-        {"/x/.wav", ".wav", ""},                 // a hidden file's leading dot starts its name
+        {"/x/.wav", ".wav", "WAV"},              // all extension: the name stays whole
+        {"/x/Song.", "Song", ""},
     };
     for (const Case& c : cases) {
         const Track track(QString::fromUtf8(c.url));

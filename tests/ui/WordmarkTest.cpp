@@ -4,6 +4,7 @@
 #include "Wordmark.h"
 
 #include <QPainter>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,34 @@ TEST(Wordmark, WidgetDrawsLettersAndRingAtItsNaturalSize)
         EXPECT_GT(Rendering::count(image, Palette::text()), 20 * dpr * dpr) << dpr;
         EXPECT_GT(Rendering::count(image, Palette::accent()), 0) << dpr;
     }
+}
+
+TEST(Wordmark, DrawsAtItsPlaceInsideAParentWindow)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Rendering::background);
+    window.setPalette(palette);
+    Wordmark mark(15, {}, {}, &window);
+    mark.move(37, 23);
+    const QImage image = window.grab().toImage();
+    QRect accent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == Palette::accent())
+                accent |= QRect(x, y, 1, 1);
+    const QRectF ring = Wordmark::layout(15).ring.translated(37, 23);
+    ASSERT_FALSE(accent.isEmpty());
+    EXPECT_TRUE(ring.contains(accent.center())) << accent.x() << "," << accent.y();
+    // The letters sit inside the wordmark's own rectangle.
+    QRect text;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Rendering::near(image.pixelColor(x, y), Palette::text(), 40))
+                text |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(mark.geometry().contains(text)) << text.x() << "," << text.y();
 }
 
 } // namespace

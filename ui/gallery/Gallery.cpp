@@ -140,14 +140,24 @@ int main(int argc, char** argv)
     QFont qtArchivo(QStringLiteral("Archivo"));
     qtArchivo.setPixelSize(13);
     qtArchivo.setWeight(QFont::DemiBold);
-    gallery.write(QStringLiteral("text-13px"), QSizeF(300, 120), [&](QPainter& painter) {
-        Fonts::archivo(13, 600, 100).draw(painter, QPointF(0, 14), sample, Palette::text());
-        painter.setFont(qtArchivo);
-        painter.setPen(Palette::text());
-        painter.drawText(QPointF(0, 34), sample);
-        Fonts::archivo(13, 400, 100).draw(painter, QPointF(0, 64), sample, Palette::text());
-        Fonts::archivo(13, 900, 125).draw(painter, QPointF(0, 84), sample, Palette::text());
-        Fonts::archivo(13, 400, 62).draw(painter, QPointF(0, 104), sample, Palette::text());
+    gallery.write(QStringLiteral("text-13px"), QSizeF(520, 120), [&](QPainter& painter) {
+        const struct {
+            double weight, width;
+            const char* caption;
+        } rows[] = {{600, 100, "wght 600 wdth 100"}, {0, 0, "toolkit, same file"}, {400, 100, "wght 400 wdth 100"},
+                    {900, 125, "wght 900 wdth 125"}, {400, 62, "wght 400 wdth 62"}};
+        double baseline = 14;
+        for (const auto& row : rows) {
+            if (row.weight == 0) {
+                painter.setFont(qtArchivo);
+                painter.setPen(Palette::text());
+                painter.drawText(QPointF(0, baseline), sample);
+            } else {
+                Fonts::archivo(13, row.weight, row.width).draw(painter, QPointF(0, baseline), sample, Palette::text());
+            }
+            Label2::draw(painter, QPointF(400, baseline - 10), QString::fromLatin1(row.caption), Palette::muted(), 8);
+            baseline += 24;
+        }
     });
     return 0;
 }

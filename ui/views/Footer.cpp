@@ -15,7 +15,7 @@ constexpr int spacing = 8;
 
 Footer::Footer(Store& store, QWidget* parent) : QWidget(parent), m_store(store), m_status(new Label2(QString(), this))
 {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
 
     auto* credit = new QHBoxLayout;
     credit->setSpacing(0);

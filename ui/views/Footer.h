@@ -11,7 +11,7 @@ class Store;
 class Footer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int height = 30;
+    static constexpr int barHeight = 30;
 
     explicit Footer(Store& store, QWidget* parent = nullptr);
 

@@ -22,8 +22,8 @@ Header::Header(Store& store, QWidget* parent)
       m_export(new MonoButton(QStringLiteral("Export CSV"), Palette::muted(), [&store] { store.exportCSV(); }, this)),
       m_clear(new MonoButton(QStringLiteral("Clear"), Palette::muted(), [&store] { store.clear(); }, this))
 {
-    setFixedHeight(height);
-    m_controls->setFixedSize(controlsWidth, height);
+    setFixedHeight(barHeight);
+    m_controls->setFixedSize(controlsWidth, barHeight);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, rightPadding, 0);

@@ -11,7 +11,7 @@ class Store;
 class Header : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int height = 46;
+    static constexpr int barHeight = 46;
     static constexpr int controlsWidth = 76;
 
     explicit Header(Store& store, QWidget* parent = nullptr);

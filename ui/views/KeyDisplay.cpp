@@ -41,7 +41,7 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key
       m_name(new TextLine(keyName, Fonts::archivo(54, 900, 112), Palette::text(), m_label)),
       m_code(new TextLine(code, Fonts::mono(13, true), Palette::accent(), m_label))
 {
-    setFixedSize(size, size);
+    setFixedSize(squareSize, squareSize);
     m_wheel->setGeometry(rect());
 
     m_name->setMinimumScale(minimumNameScale);
@@ -54,5 +54,5 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key
     lines->addWidget(m_code);
 
     const int labelHeight = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
-    m_label->setGeometry((size - labelWidth) / 2, (size - labelHeight) / 2, labelWidth, labelHeight);
+    m_label->setGeometry((squareSize - labelWidth) / 2, (squareSize - labelHeight) / 2, labelWidth, labelHeight);
 }

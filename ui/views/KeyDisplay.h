@@ -15,7 +15,7 @@ struct WheelKey;
 class KeyDisplay : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int size = 330;
+    static constexpr int squareSize = 330;
     static constexpr int labelWidth = 190;
     static constexpr int labelSpacing = 2;
 

@@ -92,7 +92,7 @@ RowLayout::Measures RowDelegate::measures(const Texts& t, bool selected) const
         break;
     }
     const DisplayFont& name = nameFont(selected);
-    m.nameWidth = name.advance(t.name);
+    m.nameWidth = m_texts.advance(nameSlotFor(selected), name, t.name);
     m.nameLineHeight = name.lineHeight();
     const QFontMetricsF format(m_format);
     m.formatWidth = format.horizontalAdvance(t.format);
@@ -137,9 +137,9 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         p.drawText(g.position, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, t.number);
     }
 
-    const DisplayFont& name = nameFont(selected);
-    name.draw(p, g.name.topLeft() + QPointF(0, name.ascent()), name.elided(t.name, g.name.width(), Qt::ElideMiddle),
-              selected ? Palette::text() : Palette::withOpacity(Palette::text(), unselectedNameOpacity));
+    m_texts.draw(p, nameSlotFor(selected), nameFont(selected), t.name, g.name.width(), Qt::ElideMiddle,
+                 g.name.topLeft(),
+                 selected ? Palette::text() : Palette::withOpacity(Palette::text(), unselectedNameOpacity));
     p.setFont(m_format);
     p.setPen(Palette::muted());
     p.drawText(g.format, Qt::AlignLeft | Qt::AlignVCenter,
@@ -158,7 +158,9 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         break;
     }
     case Texts::Result::done: {
-        m_key.draw(p, g.key, Qt::AlignRight | Qt::AlignVCenter, t.key, Palette::text());
+        const double keyWidth = m_texts.advance(keySlot, m_key, t.key);
+        m_texts.draw(p, keySlot, m_key, t.key, std::max(keyWidth, g.key.width()), Qt::ElideNone,
+                     QPointF(g.key.right() - keyWidth, g.key.center().y() - m_key.lineHeight() / 2.0), Palette::text());
         QPainterPath box;
         box.addRoundedRect(g.code, RowLayout::codeRadius, RowLayout::codeRadius);
         p.fillPath(box, Palette::withOpacity(Palette::accent(), codeFillOpacity));

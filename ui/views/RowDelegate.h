@@ -2,6 +2,7 @@
 
 #include "AnimationClock.h"
 #include "DisplayFont.h"
+#include "DisplayTextCache.h"
 #include "RowLayout.h"
 
 #include <QAbstractItemDelegate>
@@ -41,7 +42,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
+    enum FontSlot { nameSlot, selectedNameSlot, keySlot };
     const DisplayFont& nameFont(bool selected) const { return selected ? m_nameSelected : m_name; }
+    static int nameSlotFor(bool selected) { return selected ? selectedNameSlot : nameSlot; }
 
     DisplayFont m_name;
     DisplayFont m_nameSelected;
@@ -52,4 +55,5 @@ private:
     QFont m_code;
     QFont m_tempo;
     Clock m_clock = AnimationClock::secondsSinceReferenceDate;
+    mutable DisplayTextCache m_texts; // rows repeat the same display texts while scrolling
 };

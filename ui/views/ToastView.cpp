@@ -89,7 +89,10 @@ void ToastView::place()
     if (!parentWidget() || m_text.isEmpty())
         return;
     const QRectF pill = pillRect(parentWidget()->size(), pillSize(m_text), m_progress);
-    setGeometry(pill.toAlignedRect());
+    // Whole points, the lower edge kept exactly where it belongs.
+    const int w = int(std::ceil(pill.width()));
+    const int h = int(std::ceil(pill.height()));
+    setGeometry(int(std::lround(pill.left())), int(std::lround(pill.bottom())) - h, w, h);
 }
 
 void ToastView::paintEvent(QPaintEvent*)
@@ -97,7 +100,8 @@ void ToastView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_progress);
-    const QRectF pill = pillRect(parentWidget()->size(), pillSize(m_text), m_progress).translated(-pos());
+    const QSizeF size = pillSize(m_text);
+    const QRectF pill(QPointF(0, height() - size.height()), size);
     QPainterPath capsule;
     capsule.addRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
     painter.fillPath(capsule, Palette::accent());

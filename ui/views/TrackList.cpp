@@ -26,7 +26,7 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
       m_model(new TrackListModel(store, this)),
       m_delegate(new RowDelegate(this))
 {
-    setFixedWidth(width);
+    setFixedWidth(listWidth);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setUniformItemSizes(true);

@@ -22,7 +22,7 @@ class TrackListModel;
 class TrackList : public QListView {
     Q_OBJECT
 public:
-    static constexpr int width = 400;
+    static constexpr int listWidth = 400;
 
     TrackList(Store& store, RevealFile reveal, QWidget* parent = nullptr);
 

@@ -1,0 +1,205 @@
+#include "Chip.h"
+#include "CompatibleKeys.h"
+#include "Confidence.h"
+#include "Detail.h"
+#include "KeyDisplay.h"
+#include "MonoButton.h"
+#include "Palette.h"
+#include "ResultView.h"
+#include "Stat.h"
+#include "TempoFactor.h"
+#include "TempoTile.h"
+#include "TextLine.h"
+#include "ViewFixture.h"
+#include "Wheel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+TEST(CompatibleKeysText, NeighboursWrapAroundTheWheel)
+{
+    struct Case {
+        int number;
+        bool minor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {8, true, "7A 9A 8B"},
+        {1, true, "12A 2A 1B"},
+        {12, false, "11B 1B 12A"},
+        {5, false, "4B 6B 5A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compatibleKeysText(c.number, c.minor), c.text);
+}
+
+TEST(TempoFactorRules, HalvingAndDoublingStepBetweenHalfOneAndTwo)
+{
+    struct Case {
+        double from;
+        double halved;
+        double doubled;
+    };
+    const Case cases[] = {{1.0, 0.5, 2.0}, {0.5, 1.0, 2.0}, {2.0, 0.5, 1.0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TempoFactor::halved(c.from), c.halved) << c.from;
+        EXPECT_EQ(TempoFactor::doubled(c.from), c.doubled) << c.from;
+    }
+}
+
+class DetailTest : public ViewFixture {
+protected:
+    std::unique_ptr<Detail> detailFor(int row)
+    {
+        auto detail = std::make_unique<Detail>(m_store->tracks()[row], *m_store, revealLog());
+        detail->resize(639, 602);
+        detail->show();
+        return detail;
+    }
+    static ResultView* result(const Detail& d) { return qobject_cast<ResultView*>(d.formView()); }
+};
+
+TEST(DetailForms, FormFollowsTheState)
+{
+    EXPECT_EQ(Detail::formFor(Track::State::queued), Detail::Form::scanning);
+    EXPECT_EQ(Detail::formFor(Track::State::analyzing), Detail::Form::scanning);
+    EXPECT_EQ(Detail::formFor(Track::State::failed), Detail::Form::failed);
+    EXPECT_EQ(Detail::formFor(Track::State::done), Detail::Form::result);
+}
+
+TEST_F(DetailTest, PendingTrackShowsTheScanningWheelUntilItsResultArrives)
+{
+    add({"wait Song.mp3"});
+    auto detail = detailFor(0);
+    EXPECT_EQ(detail->form(), Detail::Form::scanning);
+    auto* wheel = qobject_cast<Wheel*>(detail->formView());
+    ASSERT_TRUE(wheel);
+    EXPECT_TRUE(wheel->scanning());
+    EXPECT_FALSE(wheel->selected());
+    EXPECT_EQ(wheel->size(), QSize(300, 300));
+
+    m_analyzer->open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->form() == Detail::Form::result; }));
+    ASSERT_TRUE(result(*detail));
+    EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (WheelKey{8, true}));
+}
+
+TEST_F(DetailTest, FailedTrackShowsTheFixedTextsAndKeepsBothButtons)
+{
+    add({"bad.flac"});
+    auto detail = detailFor(0);
+    EXPECT_EQ(detail->form(), Detail::Form::failed);
+    const auto texts = detail->formView()->findChildren<TextLine*>();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0]->text(), "CAN'T READ");
+    EXPECT_EQ(texts[0]->color(), Palette::faint());
+    EXPECT_TRUE(detail->playButton()->isVisible());
+    EXPECT_EQ(detail->playButton()->title(), "▶ Play");
+    EXPECT_EQ(detail->revealButton()->title(), "Folder");
+    QTest::mouseClick(detail->revealButton(), Qt::LeftButton);
+    EXPECT_EQ(m_revealed, QStringList{"bad"});
+}
+
+TEST_F(DetailTest, TopBarShowsTheFileNameAndThePreviewState)
+{
+    add({"Song.mp3", "Other.mp3"});
+    auto detail = detailFor(0);
+    EXPECT_EQ(detail->fileName()->text(), "Song.mp3");
+    EXPECT_EQ(detail->playButton()->title(), "▶ Play");
+    EXPECT_EQ(detail->playButton()->color(), Palette::muted());
+    QTest::mouseClick(detail->playButton(), Qt::LeftButton);
+    EXPECT_EQ(m_store->playing(), track(0).id());
+    EXPECT_EQ(detail->playButton()->title(), "■ Stop");
+    EXPECT_EQ(detail->playButton()->color(), Palette::accent());
+    // Another track selected and played: this panel shows Play again.
+    m_store->setSelection(track(1).id());
+    m_store->togglePlay();
+    EXPECT_EQ(detail->playButton()->title(), "▶ Play");
+}
+
+TEST_F(DetailTest, ResultShowsKeyTilesAndRunnerUp)
+{
+    add({"Song.mp3"});
+    auto detail = detailFor(0);
+    ResultView* r = result(*detail);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->keyDisplay()->keyName()->text(), "Am");
+    EXPECT_EQ(r->keyDisplay()->code()->text(), "8A");
+    EXPECT_EQ(r->keyDisplay()->size(), QSize(330, 330));
+    EXPECT_EQ(r->keyTile()->label(), "Key");
+    EXPECT_EQ(r->keyTile()->value(), "A minor");
+    EXPECT_EQ(r->keyTile()->sub(), " "); // A has no second name
+    EXPECT_EQ(r->mixesTile()->value(), "7A 9A 8B");
+    EXPECT_EQ(r->tempoTile()->tempoText()->text(), "64");
+    EXPECT_EQ(r->altText()->text(), "C major  ·  8B");
+    EXPECT_EQ(r->confidence()->value(), 0.55);
+}
+
+TEST_F(DetailTest, CopyActionsCopyTheirOwnTexts)
+{
+    add({"Song.mp3"});
+    auto detail = detailFor(0);
+    ResultView* r = result(*detail);
+    ASSERT_TRUE(r);
+    struct Case {
+        QWidget* target;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {r->keyDisplay()->label(), "Am"},
+        {r->keyTile(), "Am"},
+        {r->mixesTile(), "8A"},
+        {r->tempoTile()->tempoText(), "64"},
+    };
+    for (const Case& c : cases) {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(c.target, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
+        EXPECT_EQ(m_store->toast(), QStringLiteral("Copied  ") + c.copied);
+    }
+}
+
+TEST_F(DetailTest, ChipsSetTheFactorLightByItAndNotifyTheStore)
+{
+    add({"Song.mp3"});
+    auto detail = detailFor(0);
+    TempoTile* tempo = result(*detail)->tempoTile();
+    QSignalSpy storeChanged(m_store.get(), &Store::changed);
+    auto lit = [&] { return std::pair{tempo->halveChip()->isOn(), tempo->doubleChip()->isOn()}; };
+    EXPECT_EQ(lit(), std::pair(false, false));
+
+    QTest::mouseClick(tempo->halveChip(), Qt::LeftButton);
+    EXPECT_EQ(track(0).bpmFactor(), 0.5);
+    EXPECT_EQ(lit(), std::pair(true, false));
+    EXPECT_EQ(tempo->tempoText()->text(), "32");
+    EXPECT_EQ(storeChanged.size(), 1);
+
+    QTest::mouseClick(tempo->doubleChip(), Qt::LeftButton);
+    EXPECT_EQ(track(0).bpmFactor(), 2.0);
+    EXPECT_EQ(lit(), std::pair(false, true));
+    EXPECT_EQ(tempo->tempoText()->text(), "128");
+
+    QTest::mouseClick(tempo->doubleChip(), Qt::LeftButton);
+    EXPECT_EQ(track(0).bpmFactor(), 1.0);
+    EXPECT_EQ(lit(), std::pair(false, false));
+    EXPECT_EQ(storeChanged.size(), 3);
+}
+
+TEST_F(DetailTest, TilesShareTheRowEquallyUpTo560Points)
+{
+    add({"Song.mp3"});
+    auto detail = detailFor(0);
+    ResultView* r = result(*detail);
+    // 479 points, the narrowest panel: (479 - 56 - 90) / 3 = 111 each.
+    detail->resize(479, 602);
+    QTest::qWait(10);
+    EXPECT_NEAR(r->keyTile()->width(), 111, 1);
+    EXPECT_NEAR(r->mixesTile()->width(), 111, 1);
+    EXPECT_NEAR(r->tempoTile()->width(), 111, 1);
+    // Wide panels keep the row at 560, centred: (560 - 146) / 3 = 138.
+    detail->resize(1200, 602);
+    QTest::qWait(10);
+    EXPECT_NEAR(r->keyTile()->width(), 138, 1);
+    EXPECT_NEAR(r->keyTile()->mapTo(detail.get(), QPoint()).x(), (1200 - 560) / 2 + 28, 1);
+}

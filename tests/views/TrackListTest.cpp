@@ -1,0 +1,121 @@
+#include "TrackList.h"
+#include "TrackListModel.h"
+#include "ViewFixture.h"
+
+#include <QScrollBar>
+
+TEST(ScrollTarget, SmallestMovementThatShowsTheRow)
+{
+    struct Case {
+        int rowTop;
+        int viewTop;
+        std::optional<int> target;
+    };
+    // Rows of 54 points in a 300-point view.
+    const Case cases[] = {
+        {0, 0, std::nullopt},      // in view
+        {216, 0, std::nullopt},    // last whole row (216 + 54 = 270)
+        {270, 0, 24},              // partly below: its bottom goes to the view's bottom
+        {540, 0, 294},
+        {540, 500, std::nullopt},
+        {108, 200, 108},           // above: its top goes to the view's top
+        {162, 170, 162},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrackList::scrollTarget(c.rowTop, 54, c.viewTop, 300), c.target) << c.rowTop << " " << c.viewTop;
+}
+
+class TrackListTest : public ViewFixture {
+protected:
+    void makeList(int rows, int height = 300)
+    {
+        QStringList names;
+        for (int i = 0; i < rows; ++i)
+            names << QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+        add(names);
+        m_list = std::make_unique<TrackList>(*m_store, revealLog());
+        m_list->resize(TrackList::listWidth, height);
+        m_list->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_list->verticalScrollBar()->maximum() > 0 || rows * 54 <= height; }));
+    }
+    int scroll() const { return m_list->verticalScrollBar()->value(); }
+    void finishScroll() { EXPECT_TRUE(QTest::qWaitFor([&] { return !m_list->isScrolling(); }, 2000)); }
+
+    std::unique_ptr<TrackList> m_list;
+};
+
+TEST_F(TrackListTest, ExistingSelectionCausesNoScrollWhenShown)
+{
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+    add(names);
+    m_store->setSelection(track(25).id());
+    TrackList list(*m_store, revealLog());
+    list.resize(TrackList::listWidth, 300);
+    list.show();
+    QTest::qWait(50);
+    EXPECT_FALSE(list.isScrolling());
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TrackListTest, SelectingARowOutOfViewScrollsJustEnough)
+{
+    makeList(30);
+    m_store->setSelection(track(10).id());
+    EXPECT_TRUE(m_list->isScrolling());
+    finishScroll();
+    EXPECT_EQ(scroll(), 11 * 54 - m_list->viewport()->height());
+
+    // Already in view: no movement.
+    m_store->move(-1);
+    EXPECT_FALSE(m_list->isScrolling());
+
+    // Above the view: its top goes to the top.
+    m_store->setSelection(track(2).id());
+    finishScroll();
+    EXPECT_EQ(scroll(), 2 * 54);
+}
+
+TEST_F(TrackListTest, AnEmptiedSelectionScrollsNothing)
+{
+    makeList(30);
+    m_list->verticalScrollBar()->setValue(400);
+    m_store->setSelection(QUuid());
+    EXPECT_FALSE(m_list->isScrolling());
+    EXPECT_EQ(scroll(), 400);
+}
+
+TEST_F(TrackListTest, AClickSelectsTheRowAnywhereInItsRectangle)
+{
+    makeList(5);
+    const QRect row = m_list->visualRect(m_list->trackModel()->index(3));
+    EXPECT_EQ(row.height(), 54);
+    EXPECT_EQ(row.width(), TrackList::listWidth);
+    for (QPoint at : {row.topLeft() + QPoint(1, 1), row.center(), row.bottomRight() - QPoint(1, 1)}) {
+        m_store->setSelection(track(0).id());
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(m_store->selection(), track(3).id());
+    }
+    // A secondary press does not select.
+    m_store->setSelection(track(0).id());
+    QTest::mouseClick(m_list->viewport(), Qt::RightButton, {}, row.center());
+    EXPECT_EQ(m_store->selection(), track(0).id());
+}
+
+TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
+{
+    add({"a.mp3", "b.mp3"});
+    m_list = std::make_unique<TrackList>(*m_store, revealLog());
+    m_list->resize(TrackList::listWidth, 300);
+    m_list->show();
+    EXPECT_FALSE(m_list->isSpinning());
+
+    add({"wait.mp3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::analyzing; }));
+    EXPECT_TRUE(m_list->isSpinning());
+
+    m_analyzer->open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::done; }));
+    EXPECT_FALSE(m_list->isSpinning());
+}

@@ -1,0 +1,222 @@
+// Shows the window's content over a library of made-up tracks, or writes a
+// PNG of each of its states for review:
+//   zovra-view-preview [--tracks N] [--delay ms]    a window to try by hand
+//   zovra-view-preview --shots folder [--scale 2]   PNGs, then exit
+
+#include "ContentView.h"
+#include "DropOverlay.h"
+#include "EmptyState.h"
+#include "FakeAnalyzer.h"
+#include "Fonts.h"
+#include "Store.h"
+#include "TrackList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList sampleNames = {
+    "Midnight Drive.mp3",
+    "Aurora (Extended Mix).flac",
+    "A Very Long Track Name That Needs Shortening In The Middle (Original Club Mix).wav",
+    "Low Tide.m4a",
+    "bad Broken Upload.mp3",
+    "Neon Harbour.aiff",
+    "Paper Lanterns.mp3",
+    "Slow Burn.flac",
+    "wait Fresh Import.wav",
+    "wait Second Import.mp3",
+    "Queued Tomorrow.ogg",
+    "Queued Yesterday.mp3",
+};
+
+class SilentPlayer final : public PreviewPlayer {
+public:
+    void play() override {}
+    void stop() override {}
+};
+
+QString touch(const QDir& dir, const QString& name)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    return file.fileName();
+}
+
+QStringList makeFiles(const QDir& dir, int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString name = i < sampleNames.size() ? sampleNames[i] : QStringLiteral("Track %1.mp3").arg(i + 1);
+        paths << touch(dir, name);
+    }
+    return paths;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitFor([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+class Shots {
+public:
+    Shots(ContentView& view, QDir folder) : m_view(view), m_folder(std::move(folder)) {}
+
+    void take(const QString& name)
+    {
+        settle(50);
+        const QString file = m_folder.filePath(name + ".png");
+        m_view.grab().save(file);
+        std::printf("%s\n", qPrintable(file));
+    }
+
+private:
+    ContentView& m_view;
+    QDir m_folder;
+};
+
+void dragFiles(ContentView& view, const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    delete data;
+}
+
+void endDrag(ContentView& view)
+{
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&view, &leave);
+}
+
+void hover(QWidget* widget, QPointF at)
+{
+    QEnterEvent enter(at, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& folder)
+{
+    Shots shots(view, folder);
+    shots.take("empty");
+    hover(view.emptyState(), {10, 10});
+    shots.take("empty-hover");
+    dragFiles(view, {files.filePath("dropped.mp3")});
+    shots.take("empty-drag");
+    endDrag(view);
+
+    const QStringList paths = makeFiles(files, int(sampleNames.size()));
+    store.add(paths);
+    waitFor([&] {
+        int analysing = 0;
+        for (const auto& track : store.tracks())
+            analysing += track->state() == Track::State::analyzing;
+        return analysing == 2;
+    });
+    shots.take("list");
+
+    auto select = [&](const QString& prefix) {
+        for (const auto& track : store.tracks())
+            if (track->name().startsWith(prefix))
+                store.setSelection(track->id());
+    };
+    select("wait Fresh");
+    shots.take("detail-scanning");
+    select("bad");
+    shots.take("detail-failed");
+    select("A Very Long");
+    store.togglePlay();
+    store.selected()->setBpmFactor(0.5);
+    store.notifyChanged();
+    shots.take("detail-playing-halved");
+    select("Aurora");
+    store.flash(QStringLiteral("Copied  8A"));
+    settle(300);
+    shots.take("toast");
+    dragFiles(view, {files.filePath("dropped.mp3")});
+    shots.take("drag");
+    endDrag(view);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Fonts::registerFonts();
+
+    const QStringList args = app.arguments();
+    auto option = [&](const QString& name, const QString& fallback) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    };
+    const QString shotsFolder = option("--shots", QString());
+    const int trackCount = option("--tracks", "12").toInt();
+    const int delayMs = option("--delay", shotsFolder.isEmpty() ? "900" : "0").toInt();
+
+    QTemporaryDir tmp;
+    const QDir files(tmp.path());
+    auto analyzer = std::make_shared<FakeAnalyzer>(delayMs);
+    int browsed = 0;
+
+    Store::Services services;
+    services.analyze = [analyzer](const std::filesystem::path& path) { return analyzer->analyze(path); };
+    services.chooseFilesToAdd = [&] {
+        ++browsed;
+        return QStringList{touch(files, QStringLiteral("Browsed %1.mp3").arg(browsed)),
+                           touch(files, QStringLiteral("Browsed %1b.flac").arg(browsed))};
+    };
+    services.openPlayer = [](const QString&) { return std::make_unique<SilentPlayer>(); };
+    auto store = std::make_unique<Store>(std::move(services));
+
+    int status = 0;
+    {
+        ContentView view(*store, [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.url())); });
+        view.resize(1040, 680);
+        if (!shotsFolder.isEmpty()) {
+            QDir().mkpath(shotsFolder);
+            view.show();
+            takeShots(view, *store, files, QDir(shotsFolder));
+        } else {
+            store->add(makeFiles(files, trackCount));
+            view.show();
+            status = app.exec();
+        }
+        analyzer->release();
+    }
+    store.reset();
+    return status;
+}
