@@ -1,5 +1,6 @@
 #include "ApplicationShell.h"
 
+#include "AppIcon.h"
 #include "DarkAppearance.h"
 #include "Fonts.h"
 #include "KeyHandler.h"
@@ -23,6 +24,7 @@ ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, co
 
     Fonts::registerFonts();
     DarkAppearance::apply(*qApp);
+    QApplication::setWindowIcon(AppIcon::make());
 
     m_window = std::make_unique<MainWindow>(Store::shared());
     new KeyHandler(Store::shared(), m_window.get());

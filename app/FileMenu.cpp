@@ -56,7 +56,7 @@ void FileMenu::reveal()
         return;
     m_revealed = true;
     resize(sizeHint());
-    move(Header::controlsWidth, (Header::height - height()) / 2);
+    move(Header::controlsWidth, (Header::barHeight - height()) / 2);
     show();
     raise();
 }

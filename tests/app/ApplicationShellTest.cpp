@@ -1,6 +1,10 @@
 #include "AppFakes.h"
 #include "ApplicationShell.h"
 #include "MainWindow.h"
+#include "Palette.h"
+
+#include <QApplication>
+#include <QStyle>
 
 #include <QProcess>
 #include <QTest>
@@ -30,6 +34,11 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     ASSERT_NE(shell.window(), nullptr);
     EXPECT_TRUE(shell.window()->isVisible());
     EXPECT_EQ(shell.window()->size(), QSize(1040, 680));
+    // Dark whatever the desktop says: dialogs and menus too.
+    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::bg());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Text), Palette::text());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
     Store& store = Store::shared();
     EXPECT_EQ(names(store), QStringList({"b.wav", "a.wav"}));
 

@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, ControlsSitInTheHeadersBlank)
 {
     QWidget* blank = m_window->content()->header()->windowControlsArea();
     const QRect blankArea(blank->mapTo(m_window.get(), QPoint(0, 0)), blank->size());
-    EXPECT_EQ(blankArea, QRect(0, 0, Header::controlsWidth, Header::height));
+    EXPECT_EQ(blankArea, QRect(0, 0, Header::controlsWidth, Header::barHeight));
     for (QWidget* button : {static_cast<QWidget*>(m_window->controls()->closeButton()),
                             static_cast<QWidget*>(m_window->controls()->minimiseButton()),
                             static_cast<QWidget*>(m_window->controls()->maximiseButton())}) {
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, AltShowsTheBarOverTheHeader)
     QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->x(), Header::controlsWidth);
-    EXPECT_LE(bar->geometry().bottom(), Header::height);
+    EXPECT_LE(bar->geometry().bottom(), Header::barHeight);
     // The header keeps its place.
     EXPECT_EQ(m_window->content()->header()->y(), 0);
     QTest::keyRelease(m_window.get(), Qt::Key_Alt);
