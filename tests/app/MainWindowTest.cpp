@@ -95,6 +95,19 @@ TEST_F(MainWindowTest, DoubleClickOnTheHeaderMaximisesAndRestores)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isMaximized(); }));
 }
 
+TEST_F(MainWindowTest, DraggingTheHeaderMovesTheWindow)
+{
+    // Without a window system that moves windows (as here), the window
+    // follows the pointer itself.
+    QWidget* header = m_window->content()->header();
+    const QPoint start = m_window->pos();
+    const QPoint grab(header->width() / 2, header->height() / 2);
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(header, grab + QPoint(40, 25));
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, grab + QPoint(40, 25));
+    EXPECT_EQ(m_window->pos(), start + QPoint(40, 25));
+}
+
 TEST_F(MainWindowTest, GripsLineTheEdges)
 {
     const QRect r = m_window->rect();
