@@ -17,10 +17,6 @@ case "${1:-}" in
   run)
     build
     shift
-    if [ ! -x "$build_dir/app/zovra" ]; then
-      echo "The window is not built yet; the engine and its tests are." >&2
-      exit 1
-    fi
     exec "$build_dir/app/zovra" "$@"
     ;;
   test)

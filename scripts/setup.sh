@@ -12,7 +12,7 @@ packages=(
   libfftw3-dev libharfbuzz-dev libfreetype-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon
+  ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )

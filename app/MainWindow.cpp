@@ -1,0 +1,84 @@
+#include "MainWindow.h"
+
+#include "ContentView.h"
+#include "FileMenu.h"
+#include "Header.h"
+#include "ResizeGrip.h"
+#include "WindowControls.h"
+#include "WindowDrag.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(Store& store, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_content(new ContentView(store, ContentView::defaultReveal(), this)),
+      m_controls(new WindowControls(this, m_content->header()->windowControlsArea())),
+      m_drag(new WindowDrag(m_content->header(), this)),
+      m_menu(new FileMenu(store, this))
+{
+    setWindowTitle(QStringLiteral("ZOVRA"));
+    setMinimumSize(smallestSize);
+    resize(initialSize);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content);
+
+    auto* controlsLayout = new QVBoxLayout(m_content->header()->windowControlsArea());
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(m_controls);
+
+    for (const Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+                                  Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+                                  Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
+        m_grips << new ResizeGrip(edges, this);
+    placeGrips();
+}
+
+void MainWindow::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeGrips();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        placeGrips();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::placeGrips()
+{
+    // A maximised or full-screen window has no edges to drag.
+    const bool resizable = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const int w = width();
+    const int h = height();
+    for (ResizeGrip* grip : std::as_const(m_grips)) {
+        const Qt::Edges e = grip->edges();
+        const bool corner = (e & (Qt::LeftEdge | Qt::RightEdge)) && (e & (Qt::TopEdge | Qt::BottomEdge));
+        QRect area;
+        if (corner) {
+            area = QRect(e & Qt::LeftEdge ? 0 : w - cornerGrip, e & Qt::TopEdge ? 0 : h - cornerGrip, cornerGrip,
+                         cornerGrip);
+        } else if (e & (Qt::LeftEdge | Qt::RightEdge)) {
+            area = QRect(e & Qt::LeftEdge ? 0 : w - gripWidth, cornerGrip, gripWidth, h - 2 * cornerGrip);
+        } else {
+            area = QRect(cornerGrip, e & Qt::TopEdge ? 0 : h - gripWidth, w - 2 * cornerGrip, gripWidth);
+        }
+        grip->setGeometry(area);
+        grip->setVisible(resizable);
+        grip->raise();
+    }
+    if (m_menu->isRevealed())
+        m_menu->raise();
+}

@@ -1,0 +1,140 @@
+#include "SingleInstance.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint32 requestMagic = 0x5A4F5652; // "ZOVR"
+constexpr char acknowledgement = 'k';
+// A request larger than this is not a list of paths.
+constexpr qint64 maxRequestBytes = 64 * 1024 * 1024;
+
+int milliseconds(std::chrono::milliseconds duration)
+{
+    return int(duration.count());
+}
+
+} // namespace
+
+QString SingleInstance::defaultSocketPath()
+{
+    // $XDG_RUNTIME_DIR (Qt makes sure it belongs to the user, mode 0700), with
+    // the user id in the name as well in case the folder is shared.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(folder).filePath(QStringLiteral("zovra-%1.socket").arg(::getuid()));
+}
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+SingleInstance::~SingleInstance()
+{
+    m_server->close();
+}
+
+SingleInstance::Role SingleInstance::start(const QStringList& paths, std::chrono::milliseconds timeout)
+{
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    // An unlocked start is still safe, only not serialised.
+    const bool locked = lock.tryLock(milliseconds(timeout));
+
+    switch (deliver(paths, timeout)) {
+    case Delivery::delivered:
+        return Role::handedOver;
+    case Delivery::failed:
+        // Someone listens but did not answer: a hung instance. Keep its socket
+        // and run without hand-over rather than lose the paths.
+        return Role::alone;
+    case Delivery::nobodyListening:
+        break;
+    }
+    // A socket file left by an instance that crashed.
+    if (locked)
+        QLocalServer::removeServer(m_socketPath);
+    return m_server->listen(m_socketPath) ? Role::primary : Role::alone;
+}
+
+SingleInstance::Delivery SingleInstance::deliver(const QStringList& paths, std::chrono::milliseconds timeout) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(milliseconds(timeout)))
+        return Delivery::nobodyListening;
+
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << requestMagic << paths;
+    socket.write(request);
+    if (!socket.waitForBytesWritten(milliseconds(timeout)))
+        return Delivery::failed;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(milliseconds(timeout)))
+            return Delivery::failed;
+    }
+    char answer = 0;
+    socket.getChar(&answer);
+    return answer == acknowledgement ? Delivery::delivered : Delivery::failed;
+}
+
+bool SingleInstance::fromSameUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == ::getuid();
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!fromSameUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        read(socket);
+    }
+}
+
+void SingleInstance::read(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() > maxRequestBytes) {
+        socket->abort();
+        return;
+    }
+    QDataStream in(socket);
+    in.setVersion(QDataStream::Qt_6_0);
+    in.startTransaction();
+    quint32 magic = 0;
+    QStringList paths;
+    in >> magic >> paths;
+    if (!in.commitTransaction()) {
+        // Incomplete: wait for the rest. Corrupt: drop the connection.
+        if (in.status() != QDataStream::ReadPastEnd)
+            socket->abort();
+        return;
+    }
+    if (magic != requestMagic) {
+        socket->abort();
+        return;
+    }
+    socket->putChar(acknowledgement);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit pathsReceived(paths);
+}

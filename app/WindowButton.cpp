@@ -1,0 +1,126 @@
+#include "WindowButton.h"
+
+#include "Palette.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+namespace {
+constexpr double pressedOpacity = 0.6;
+constexpr double symbolStroke = 1.2;
+constexpr double symbolHalf = 2.5; // half the symbol's extent, inside the 12-point dot
+} // namespace
+
+WindowButton::WindowButton(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
+{
+    setFixedSize(hitSize, hitSize);
+    // Keys stay with the window's own handling.
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    updateLabels();
+}
+
+void WindowButton::setGroupHovered(bool hovered)
+{
+    if (m_groupHovered == hovered)
+        return;
+    m_groupHovered = hovered;
+    update();
+}
+
+void WindowButton::setMaximised(bool maximised)
+{
+    if (m_maximised == maximised)
+        return;
+    m_maximised = maximised;
+    updateLabels();
+    update();
+}
+
+void WindowButton::updateLabels()
+{
+    QString label;
+    switch (m_kind) {
+    case Kind::close:
+        label = tr("Close");
+        break;
+    case Kind::minimise:
+        label = tr("Minimise");
+        break;
+    case Kind::maximise:
+        label = m_maximised ? tr("Restore") : tr("Maximise");
+        break;
+    }
+    setToolTip(label);
+    setAccessibleName(label);
+}
+
+QColor WindowButton::fillColor() const
+{
+    if (!window()->isActiveWindow() && !m_groupHovered)
+        return Palette::raised();
+    if (m_hovered)
+        return isDown() ? Palette::withOpacity(Palette::accent(), pressedOpacity) : Palette::accent();
+    return m_groupHovered ? Palette::muted() : Palette::faint();
+}
+
+void WindowButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF dot(QPointF((width() - dotSize) / 2.0, (height() - dotSize) / 2.0), QSizeF(dotSize, dotSize));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColor());
+    painter.drawEllipse(dot);
+    if (m_groupHovered)
+        drawSymbol(painter, dot);
+}
+
+void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
+{
+    const QPointF c = dot.center();
+    const double h = symbolHalf;
+    painter.setPen(QPen(m_hovered ? Palette::onAccent() : Palette::bg(), symbolStroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    switch (m_kind) {
+    case Kind::close:
+        painter.drawLine(c + QPointF(-h, -h), c + QPointF(h, h));
+        painter.drawLine(c + QPointF(-h, h), c + QPointF(h, -h));
+        break;
+    case Kind::minimise:
+        painter.drawLine(c + QPointF(-h, 0), c + QPointF(h, 0));
+        break;
+    case Kind::maximise:
+        if (m_maximised) {
+            // Two corners pointing inwards: the window shrinks back.
+            painter.drawPolyline(QPolygonF{c + QPointF(-h, -0.5), c + QPointF(-0.5, -0.5), c + QPointF(-0.5, -h)});
+            painter.drawPolyline(QPolygonF{c + QPointF(h, 0.5), c + QPointF(0.5, 0.5), c + QPointF(0.5, h)});
+        } else {
+            // Two corners pointing outwards: the window grows.
+            painter.drawPolyline(QPolygonF{c + QPointF(-h, 0), c + QPointF(-h, -h), c + QPointF(0, -h)});
+            painter.drawPolyline(QPolygonF{c + QPointF(h, 0), c + QPointF(h, h), c + QPointF(0, h)});
+        }
+        break;
+    }
+}
+
+void WindowButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void WindowButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void WindowButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The real zovra on an X display (run under xvfb-run), driven only from
+# outside as a user would: opened with two audio files, a second launch with
+# a third, the results exported with Ctrl+E through the save dialog until all
+# three are analysed, then closed with its own close control.
+#   EndToEnd.sh ZOVRA OUTPUT_FOLDER
+# Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
+set -euo pipefail
+
+zovra=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+
+work=$(mktemp -d)
+first_pid=""
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# Polls a command every half second for up to $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 2))
+  for ((i = 0; i < tries; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.5
+  done
+  return 1
+}
+
+# A private runtime folder (the single-instance socket) and home.
+export XDG_RUNTIME_DIR=$work/run
+export HOME=$work/home
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
+
+music="$work/My Music"
+mkdir -p "$music"
+# Twenty seconds of an A minor chord over a click at 120 BPM, in three formats.
+sox -n -r 44100 -c 2 "$work/chord.wav" synth 20 sine 220 sine 261.63 sine 329.63 gain -12
+sox -n -r 44100 -c 2 "$work/click.wav" synth 0.02 sine 1000 gain -3 pad 0 0.48 repeat 39
+sox -m "$work/chord.wav" "$work/click.wav" "$music/One.wav"
+ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
+ffmpeg -v error -i "$music/One.wav" "$music/Three Ü.mp3"
+
+window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
+dialog_id() { xdotool search --onlyvisible --name '^Export$' | head -n 1; }
+has_window() { [ -n "$(window_id)" ]; }
+has_dialog() { [ -n "$(dialog_id)" ]; }
+
+"$zovra" "$music/One.wav" "$music/Two.flac" &
+first_pid=$!
+wait_for 120 has_window || fail "no window titled ZOVRA"
+wid=$(window_id)
+
+size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "1040x680" ] || fail "window is $size, not 1040x680"
+echo "window $wid is $size"
+
+# A second launch hands its file to the running window and ends at once.
+timeout 60 "$zovra" "$music/Three Ü.mp3" || fail "second launch did not end cleanly"
+kill -0 "$first_pid" || fail "the first instance is gone"
+[ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
+
+# Export until all three rows are analysed (each export holds the finished ones).
+csv=""
+for attempt in $(seq 1 40); do
+  target="$work/export-$attempt.csv"
+  xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers ctrl+e
+  wait_for 60 has_dialog || fail "Ctrl+E opened no save dialog"
+  dialog=$(dialog_id)
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 15 "$target"
+  xdotool key --clearmodifiers Return
+  wait_for 60 test -f "$target" || fail "the export did not write $target"
+  wait_for 60 bash -c "! xdotool search --onlyvisible --name '^Export\$' >/dev/null" || fail "the save dialog stayed"
+  if [ "$(wc -l < "$target")" -ge 4 ]; then
+    csv=$target
+    break
+  fi
+  sleep 3
+done
+[ -n "$csv" ] || fail "the three files were not all analysed"
+cp "$csv" "$out/export.csv"
+cat "$csv"
+
+# Rows in the order they were opened, each with a key and a wheel code.
+names=$(tail -n +2 "$csv" | cut -d, -f1)
+[ "$names" = $'"One.wav"\n"Two.flac"\n"Three Ü.mp3"' ] || fail "rows are not in the order opened: $names"
+tail -n +2 "$csv" | while IFS=, read -r _name key wheel _rest; do
+  [ -n "$key" ] && [[ "$wheel" =~ ^[0-9]+[AB]$ ]] || fail "row without a result: $key $wheel"
+done
+
+# What the user sees: the track list's panel on the left instead of the empty state.
+xdotool windowfocus --sync "$wid"
+sleep 1
+import -window "$wid" "$out/window.png"
+list=$(convert "$out/window.png" -format '%[hex:p{200,600}]' info:)
+[ "${list:0:6}" = "111113" ] || fail "no track list in the window (pixel $list)"
+
+# Closing the window with its own control ends the process.
+xdotool mousemove --window "$wid" 18 23 click 1
+wait_for 60 bash -c "! kill -0 $first_pid" || fail "closing the window did not quit"
+wait "$first_pid" || fail "zovra exited with status $?"
+first_pid=""
+echo "PASS"
