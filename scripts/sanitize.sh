@@ -44,8 +44,9 @@ case "$mode" in
     configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
     cmake --build build-ci --target engine_dsp_tests engine_decode_tests engine_analyze_tests \
       notation_tests library_tests library_store_tests hardening_tests zovra_analyze_fuzzer
-    # Tests of targets not built here register as *_NOT_BUILT; they are not ours to run.
-    ctest --test-dir build-ci --output-on-failure -j2 -E '_NOT_BUILT'
+    # Tests of targets not built here register as *_NOT_BUILT, and the window's
+    # end-to-end run needs the application; they are not ours to run.
+    ctest --test-dir build-ci --output-on-failure -j2 -E '_NOT_BUILT|^app_end_to_end$'
     ;;
   *)
     echo "usage: $0 address|thread|ci" >&2
