@@ -40,15 +40,7 @@ std::vector<float> mix(std::vector<float> a, const std::vector<float>& b)
     return a;
 }
 
-class Analyze : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
-    static void TearDownTestSuite() { s_files.reset(); }
-    static AudioFixtureFolder& files() { return *s_files; }
-
-private:
-    static inline std::unique_ptr<AudioFixtureFolder> s_files;
-};
+class Analyze : public AudioFixtureSuite {};
 
 TEST_F(Analyze, NeedsMoreThanOneAndAHalfSeconds)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,3 +42,15 @@ private:
 
 // The bytes of a file.
 std::string readBytes(const std::filesystem::path& path);
+
+// A test suite whose tests share one AudioFixtureFolder, made when the suite
+// starts and removed when it ends.
+class AudioFixtureSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
+    static void TearDownTestSuite() { s_files.reset(); }
+    static AudioFixtureFolder& files() { return *s_files; }
+
+private:
+    static inline std::unique_ptr<AudioFixtureFolder> s_files;
+};

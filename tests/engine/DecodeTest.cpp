@@ -45,15 +45,7 @@ double toneFrequency(std::span<const float> s)
 }
 
 // One temporary folder per suite; each test makes the files it needs.
-class DecodeSuite : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
-    static void TearDownTestSuite() { s_files.reset(); }
-    static AudioFixtureFolder& files() { return *s_files; }
-
-private:
-    static inline std::unique_ptr<AudioFixtureFolder> s_files;
-};
+class DecodeSuite : public AudioFixtureSuite {};
 
 class DecodeFormats : public DecodeSuite {};
 

@@ -61,15 +61,7 @@ std::vector<double> frames(int count, int channels, const std::function<double(i
 
 double tone(int i, int rate) { return 0.5 * std::sin(2 * std::numbers::pi * 440 * i / rate); }
 
-class NonFiniteSamples : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_files = std::make_unique<AudioFixtureFolder>(); }
-    static void TearDownTestSuite() { s_files.reset(); }
-    static AudioFixtureFolder& files() { return *s_files; }
-
-private:
-    static inline std::unique_ptr<AudioFixtureFolder> s_files;
-};
+class NonFiniteSamples : public AudioFixtureSuite {};
 
 TEST_F(NonFiniteSamples, DecodeAsSilence)
 {
