@@ -11,8 +11,8 @@ Spectrum::Spectrum(int64_t size)
     , m_half(size / 2)
     , m_window(size)
     , m_buf(size)
-    , m_spec(size / 2 + 1)
-    , m_plan(FftwPlan::forward(size, m_buf.data(), m_spec.data()))
+    , m_bins(size / 2 + 1)
+    , m_plan(FftwPlan::forward(size, m_buf.data(), m_bins.data()))
 {
     // Periodic Hann: window[0] = 0, window[n/2] = 1, sums to n/2.
     for (int64_t i = 0; i < m_n; ++i)
@@ -34,11 +34,11 @@ void Spectrum::magnitudes(std::span<const float> x, int64_t start, std::span<flo
     m_plan.execute();
 
     // Twice the moduli of the unnormalised DFT; the Nyquist term (bin n/2) is not produced.
-    const fftwf_complex* spec = m_spec.data();
-    out[0] = std::fabs(2.0f * spec[0][0]);
+    const fftwf_complex* bins = m_bins.data();
+    out[0] = std::fabs(2.0f * bins[0][0]);
     for (int64_t k = 1; k < m_half; ++k) {
-        const float re = 2.0f * spec[k][0];
-        const float im = 2.0f * spec[k][1];
+        const float re = 2.0f * bins[k][0];
+        const float im = 2.0f * bins[k][1];
         out[k] = std::sqrt(re * re + im * im);
     }
 }

@@ -31,7 +31,7 @@ private:
     int64_t m_half;
     FftwBuffer<float> m_window;
     FftwBuffer<float> m_buf;
-    FftwBuffer<fftwf_complex> m_spec;
+    FftwBuffer<fftwf_complex> m_bins;
     FftwPlan m_plan;
 };
 

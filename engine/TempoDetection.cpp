@@ -160,16 +160,16 @@ std::vector<double> autocorrelation(std::span<const float> env, int64_t maxLag)
 
     // Zero-padded to at least 2n points, so the circular result is the linear one.
     FftwBuffer<float> signal(m);
-    FftwBuffer<fftwf_complex> spec(m / 2 + 1);
-    const FftwPlan forward = FftwPlan::forward(m, signal.data(), spec.data());
-    const FftwPlan inverse = FftwPlan::inverse(m, spec.data(), signal.data());
+    FftwBuffer<fftwf_complex> bins(m / 2 + 1);
+    const FftwPlan forward = FftwPlan::forward(m, signal.data(), bins.data());
+    const FftwPlan inverse = FftwPlan::inverse(m, bins.data(), signal.data());
     std::copy(env.begin(), env.end(), signal.data());
     forward.execute();
     for (int64_t k = 0; k <= m / 2; ++k) {
-        const float re = spec[k][0];
-        const float im = spec[k][1];
-        spec[k][0] = re * re + im * im;
-        spec[k][1] = 0;
+        const float re = bins[k][0];
+        const float im = bins[k][1];
+        bins[k][0] = re * re + im * im;
+        bins[k][1] = 0;
     }
     inverse.execute();
 
