@@ -1,21 +1,53 @@
 #include "SingleInstance.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QtEndian>
+
+#include <optional>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr quint32 requestMagic = 0x5A4F5652; // "ZOVR"
+// A request: this tag and the payload's length, 32-bit big-endian each, then
+// the payload: every path in UTF-8 followed by a zero byte (no path holds
+// one). The reader knows the whole size before it takes anything, so a
+// request can never make it reserve more than the cap.
+constexpr quint32 requestMagic = 0x5A4F5632; // "ZOV2"
+constexpr qint64 headerBytes = 8;
 constexpr char acknowledgement = 'k';
 // A request larger than this is not a list of paths.
-constexpr qint64 maxRequestBytes = 64 * 1024 * 1024;
+constexpr quint32 maxPayloadBytes = 64 * 1024 * 1024;
+
+QByteArray encodeRequest(const QStringList& paths)
+{
+    QByteArray payload;
+    for (const QString& path : paths)
+        payload += path.toUtf8() + '\0';
+    QByteArray request(headerBytes, Qt::Uninitialized);
+    qToBigEndian(requestMagic, request.data());
+    qToBigEndian(quint32(payload.size()), request.data() + 4);
+    return request + payload;
+}
+
+std::optional<QStringList> decodePayload(const QByteArray& payload)
+{
+    if (!payload.isEmpty() && !payload.endsWith('\0'))
+        return std::nullopt;
+    QStringList paths;
+    qsizetype start = 0;
+    while (start < payload.size()) {
+        const qsizetype end = payload.indexOf('\0', start);
+        paths << QString::fromUtf8(payload.constData() + start, end - start);
+        start = end + 1;
+    }
+    return paths;
+}
 
 int milliseconds(std::chrono::milliseconds duration)
 {
@@ -73,11 +105,7 @@ SingleInstance::Delivery SingleInstance::deliver(const QStringList& paths, std::
     if (!socket.waitForConnected(milliseconds(timeout)))
         return Delivery::nobodyListening;
 
-    QByteArray request;
-    QDataStream out(&request, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << requestMagic << paths;
-    socket.write(request);
+    socket.write(encodeRequest(paths));
     if (!socket.waitForBytesWritten(milliseconds(timeout)))
         return Delivery::failed;
     while (socket.bytesAvailable() < 1) {
@@ -113,28 +141,25 @@ void SingleInstance::accept()
 
 void SingleInstance::read(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() > maxRequestBytes) {
+    if (socket->bytesAvailable() < headerBytes)
+        return; // wait for the rest
+    const QByteArray header = socket->peek(headerBytes);
+    const auto magic = qFromBigEndian<quint32>(header.constData());
+    const auto payloadBytes = qFromBigEndian<quint32>(header.constData() + 4);
+    if (magic != requestMagic || payloadBytes > maxPayloadBytes) {
         socket->abort();
         return;
     }
-    QDataStream in(socket);
-    in.setVersion(QDataStream::Qt_6_0);
-    in.startTransaction();
-    quint32 magic = 0;
-    QStringList paths;
-    in >> magic >> paths;
-    if (!in.commitTransaction()) {
-        // Incomplete: wait for the rest. Corrupt: drop the connection.
-        if (in.status() != QDataStream::ReadPastEnd)
-            socket->abort();
+    if (socket->bytesAvailable() < headerBytes + payloadBytes)
         return;
-    }
-    if (magic != requestMagic) {
+    socket->skip(headerBytes);
+    const std::optional<QStringList> paths = decodePayload(socket->read(payloadBytes));
+    if (!paths) {
         socket->abort();
         return;
     }
     socket->putChar(acknowledgement);
     socket->flush();
     socket->disconnectFromServer();
-    emit pathsReceived(paths);
+    emit pathsReceived(*paths);
 }

@@ -79,19 +79,31 @@ TEST_F(SingleInstanceTest, LeftoverSocketFileOfACrashedInstanceIsReplaced)
     EXPECT_EQ(first.start({}), SingleInstance::Role::primary);
 }
 
+// Requests no launch of ours sends are dropped without taking anything, and
+// without reserving what their numbers claim; the next launch still gets
+// through.
 TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
 {
     SingleInstance first(socketPath());
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    QLocalSocket intruder;
-    intruder.connectToServer(socketPath());
-    ASSERT_TRUE(intruder.waitForConnected(processTimeoutMs));
-    intruder.write(QByteArray(64, '\x7f'));
-    intruder.flush();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
-                                processTimeoutMs));
+    const QByteArray tag = QByteArray::fromHex("5a4f5632");
+    const QByteArray garbage[] = {
+        QByteArray(64, '\x7f'),
+        tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
+        tag + QByteArray::fromHex("00000005") + "a.wav",         // a path without its end
+    };
+    for (const QByteArray& bytes : garbage) {
+        QLocalSocket intruder;
+        intruder.connectToServer(socketPath());
+        ASSERT_TRUE(intruder.waitForConnected(processTimeoutMs));
+        intruder.write(bytes);
+        intruder.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
+                                    processTimeoutMs))
+            << bytes.toHex().toStdString();
+    }
     EXPECT_EQ(received.count(), 0);
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
