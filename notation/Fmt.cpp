@@ -1,5 +1,6 @@
 #include "Fmt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,11 @@ std::string bpm(double x)
 
 std::string duration(double seconds)
 {
-    const auto s = static_cast<int64_t>(std::round(seconds));
+    // A header may claim any length: NaN and negatives read as nothing, and
+    // lengths past 10^15 s (some 30 million years) stop there rather than
+    // overflow the whole-second count.
+    constexpr double longest = 1e15;
+    const auto s = static_cast<int64_t>(std::round(std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, longest)));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
     return buf;

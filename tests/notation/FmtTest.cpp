@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(Fmt, Bpm)
@@ -42,6 +45,11 @@ TEST(Fmt, Duration)
         {205, "3:25"},
         {3600 - 0.4, "60:00"},
         {2 * 3600 + 2 * 60 + 2, "122:02"},
+        // lengths no audio has, from lying headers
+        {-3, "0:00"},
+        {std::nan(""), "0:00"},
+        {1e21, "16666666666666:40"},
+        {std::numeric_limits<double>::infinity(), "16666666666666:40"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Fmt::duration(c.x), c.text) << c.x;
