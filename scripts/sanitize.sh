@@ -37,9 +37,7 @@ case "$mode" in
     ./scripts/setup.sh
     configure build-tsan -DZOVRA_SANITIZE=thread
     cmake --build build-tsan --target library_store_tests
-    # SharedStore's test starts ffmpeg with QProcess: clang 14's TSan runtime
-    # fails its own check on a fork from a threaded process.
-    ctest --test-dir build-tsan --output-on-failure -R '^(Store|AnalysisQueue|Track)' -j2
+    ctest --test-dir build-tsan --output-on-failure -R '^(Store|SharedStore|AnalysisQueue|Track)' -j2
     ;;
   ci)
     configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON

@@ -1,24 +1,34 @@
 #include "LibraryFakes.h"
 #include "Store.h"
+#include "WavBytes.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 namespace {
+
+// Three seconds of A4 as 16-bit samples at 44.1 kHz. Written here rather than
+// by the ffmpeg command line, so that the test forks nothing and can also run
+// under the thread sanitizer.
+QByteArray toneWav()
+{
+    std::vector<int16_t> samples(3 * 44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(12000 * std::sin(2 * std::numbers::pi * 440 * double(i) / 44100));
+    const std::string bytes = wavBytes({.rate = 44100}, sampleBytes(samples));
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
 
 // The process's store with the real analysis behind its queue.
 TEST(SharedStore, IsOneStoreThatAnalysesRealFiles)
 {
-    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
-        GTEST_SKIP() << "the ffmpeg command line makes the fixture";
     QTemporaryDir dir;
-    const QString song = dir.filePath("tone.flac");
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
-                                           "sine=frequency=440:sample_rate=44100:duration=3", "-y", song}),
-              0);
+    const QString song = touch(dir.path(), "tone.wav", toneWav());
     const QString notAudio = touch(dir.path(), "notes.wav", "not audio\n");
 
     Store& store = Store::shared();
