@@ -1,6 +1,7 @@
 #include "Analyze.h"
 #include "AudioFixtureFolder.h"
 #include "Signals.h"
+#include "WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,9 @@
 namespace {
 
 // A mono 32-bit float WAV at 22050 Hz: decoded sample for sample.
-std::string wavBytes(const std::vector<float>& x)
+std::string floatWav(const std::vector<float>& x)
 {
-    const auto dataBytes = static_cast<uint32_t>(x.size() * 4);
-    std::string out;
-    auto put = [&out](const auto value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    out += "RIFF";
-    put(uint32_t{36 + dataBytes});
-    out += "WAVEfmt ";
-    put(uint32_t{16});
-    put(uint16_t{3}); // IEEE float
-    put(uint16_t{1});
-    put(uint32_t{22050});
-    put(uint32_t{22050 * 4});
-    put(uint16_t{4});
-    put(uint16_t{32});
-    out += "data";
-    put(dataBytes);
-    out.append(reinterpret_cast<const char*>(x.data()), dataBytes);
-    return out;
+    return wavBytes({.format = 3, .channels = 1, .rate = 22050, .bits = 32}, sampleBytes(x));
 }
 
 std::vector<float> mix(std::vector<float> a, const std::vector<float>& b)
@@ -50,7 +35,7 @@ TEST_F(Analyze, NeedsMoreThanOneAndAHalfSeconds)
     } cases[] = {{0, false}, {33'075, false}, {33'076, true}};
     for (const auto& c : cases) {
         const auto path = files().write("len" + std::to_string(c.samples) + ".wav",
-                                        wavBytes(Signals::sine(440, static_cast<double>(c.samples) / Signals::rate)));
+                                        floatWav(Signals::sine(440, static_cast<double>(c.samples) / Signals::rate)));
         const Result<TrackAnalysis> r = Engine::analyze(path);
         EXPECT_EQ(r.ok(), c.ok) << c.samples;
         if (!c.ok) {
@@ -81,7 +66,7 @@ TEST_F(Analyze, SilenceIsAResultNotAFailure)
         double bpm;
     } cases[] = {{10, 0}, {40, 59}};
     for (const auto& c : cases) {
-        const auto path = files().write("silence.wav", wavBytes(std::vector<float>(static_cast<size_t>(c.seconds * Signals::rate))));
+        const auto path = files().write("silence.wav", floatWav(std::vector<float>(static_cast<size_t>(c.seconds * Signals::rate))));
         const Result<TrackAnalysis> r = Engine::analyze(path);
         ASSERT_TRUE(r.ok());
         const TrackAnalysis& a = r.value();
@@ -98,7 +83,7 @@ TEST_F(Analyze, MusicThroughAnMp3GivesKeyTempoAndLength)
 {
     const auto music = mix(Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}, {57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 5),
                            Signals::clicks(120, 40));
-    const auto wav = files().write("music.wav", wavBytes(music));
+    const auto wav = files().write("music.wav", floatWav(music));
     const auto mp3 = files().ffmpeg("music.mp3", "-i " + wav.string() + " -b:a 192k -ar 44100 -ac 2");
     const Result<TrackAnalysis> r = Engine::analyze(mp3);
     ASSERT_TRUE(r.ok());
@@ -129,7 +114,7 @@ TEST_F(Analyze, ConcurrentAnalysesMatchOneAtATime)
     };
     const double tempos[] = {96, 118, 128, 140};
     for (int i = 0; i < 4; ++i)
-        paths.push_back(files().write("song" + std::to_string(i) + ".wav", wavBytes(mix(Signals::chords(keys[i], 4), Signals::clicks(tempos[i], 12)))));
+        paths.push_back(files().write("song" + std::to_string(i) + ".wav", floatWav(mix(Signals::chords(keys[i], 4), Signals::clicks(tempos[i], 12)))));
 
     std::vector<TrackAnalysis> sequential;
     for (const auto& p : paths)
