@@ -2,20 +2,16 @@
 
 #include "Palette.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 
 namespace {
-constexpr double pressedOpacity = 0.6;
 constexpr double symbolStroke = 1.2;
 constexpr double symbolHalf = 2.5; // half the symbol's extent, inside the 12-point dot
 } // namespace
 
-WindowButton::WindowButton(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
+WindowButton::WindowButton(Kind kind, QWidget* parent) : HoverButton({}, parent), m_kind(kind)
 {
     setFixedSize(hitSize, hitSize);
-    // Keys stay with the window's own handling.
-    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     updateLabels();
 }
@@ -59,7 +55,7 @@ QColor WindowButton::fillColor() const
 {
     if (!window()->isActiveWindow() && !m_groupHovered)
         return Palette::raised();
-    if (m_hovered)
+    if (isHovered())
         return isDown() ? Palette::withOpacity(Palette::accent(), pressedOpacity) : Palette::accent();
     return m_groupHovered ? Palette::muted() : Palette::faint();
 }
@@ -80,7 +76,7 @@ void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
 {
     const QPointF c = dot.center();
     const double h = symbolHalf;
-    painter.setPen(QPen(m_hovered ? Palette::onAccent() : Palette::bg(), symbolStroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(isHovered() ? Palette::onAccent() : Palette::bg(), symbolStroke, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     switch (m_kind) {
     case Kind::close:
@@ -102,20 +98,6 @@ void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
         }
         break;
     }
-}
-
-void WindowButton::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void WindowButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void WindowButton::changeEvent(QEvent* event)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "HoverButton.h"
 
 // One of the window's own controls: a 12-point dot in a 20-point hit area.
 // Idle dots are faint; while the pointer is over the group every dot shows
 // its symbol, and the one under the pointer lights up in the accent colour.
-class WindowButton : public QAbstractButton {
+class WindowButton : public HoverButton {
     Q_OBJECT
 public:
     enum class Kind { close, minimise, maximise };
@@ -29,8 +29,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -39,6 +37,5 @@ private:
 
     Kind m_kind;
     bool m_groupHovered = false;
-    bool m_hovered = false;
     bool m_maximised = false;
 };

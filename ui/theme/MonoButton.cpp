@@ -13,7 +13,6 @@ constexpr double titleSize = 10.5;
 constexpr double tracking = 1.6;
 constexpr double paddingX = 10.0;
 constexpr double paddingY = 6.0;
-constexpr double pressedOpacity = 0.6;
 
 QFont titleFont()
 {
@@ -22,16 +21,10 @@ QFont titleFont()
 } // namespace
 
 MonoButton::MonoButton(const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_color(color.isValid() ? color : Palette::muted()), m_action(std::move(action))
+    : HoverButton(std::move(action), parent), m_color(color.isValid() ? color : Palette::muted())
 {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
 }
 
 void MonoButton::setTitle(const QString& title)
@@ -50,7 +43,7 @@ void MonoButton::setColor(const QColor& color)
 
 QColor MonoButton::currentColor() const
 {
-    return m_hover ? Palette::accent() : m_color;
+    return isHovered() ? Palette::accent() : m_color;
 }
 
 QSize MonoButton::sizeHint() const
@@ -72,25 +65,4 @@ void MonoButton::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(f);
     const double top = (height() - metrics.height()) / 2.0;
     painter.drawText(QPointF(paddingX, top + metrics.ascent()), Label2::displayText(text()));
-}
-
-void MonoButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MonoButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void MonoButton::hideEvent(QHideEvent* event)
-{
-    // A button taken away under the pointer comes back unhovered.
-    m_hover = false;
-    QAbstractButton::hideEvent(event);
 }

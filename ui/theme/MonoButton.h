@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QColor>
+#include "HoverButton.h"
 
-#include <functional>
+#include <QColor>
 
 // A text-only button: the title upper-cased in the regular monospaced face at
 // 10.5 points with 1.6 points of tracking, 10 points of padding left and right
@@ -12,7 +11,7 @@
 // border or background. A click (press and release inside) emits clicked()
 // and runs the action once. It takes no keyboard focus, so keys reach the
 // window's own key handling.
-class MonoButton : public QAbstractButton {
+class MonoButton : public HoverButton {
     Q_OBJECT
 public:
     explicit MonoButton(const QString& title, const QColor& color = {}, std::function<void()> action = {},
@@ -22,9 +21,6 @@ public:
     QColor color() const { return m_color; }
     void setTitle(const QString& title);
     void setColor(const QColor& color); // an invalid colour means Palette::muted()
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
-
-    bool isHovered() const { return m_hover; }
     QColor currentColor() const; // the title's colour now
 
     QSize sizeHint() const override;
@@ -32,12 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QColor m_color;
-    std::function<void()> m_action;
-    bool m_hover = false;
 };

@@ -8,20 +8,13 @@
 
 namespace {
 constexpr double cornerRadius = 5.0;
-constexpr double pressedOpacity = 0.6;
 } // namespace
 
 Chip::Chip(const QString& title, bool on, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_on(on), m_action(std::move(action))
+    : HoverButton(std::move(action), parent), m_on(on)
 {
     setText(title);
     setFixedSize(sizeHint());
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
 }
 
 void Chip::setOn(bool on)
@@ -41,7 +34,7 @@ QColor Chip::titleColor() const
 {
     if (m_on)
         return Palette::onAccent();
-    return m_hover ? Palette::accent() : Palette::muted();
+    return isHovered() ? Palette::accent() : Palette::muted();
 }
 
 void Chip::paintEvent(QPaintEvent*)
@@ -57,24 +50,4 @@ void Chip::paintEvent(QPaintEvent*)
     painter.setFont(Fonts::mono(10.5, true));
     painter.setPen(titleColor());
     painter.drawText(box, Qt::AlignCenter, text());
-}
-
-void Chip::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void Chip::hideEvent(QHideEvent* event)
-{
-    m_hover = false;
-    QAbstractButton::hideEvent(event);
 }

@@ -22,15 +22,9 @@ DisplayFont valueFont()
 
 Stat::Stat(const QString& label, const QString& value, const QString& sub, std::function<void()> action,
            QWidget* parent)
-    : QAbstractButton(parent), m_label(label), m_value(value), m_sub(sub), m_action(std::move(action))
+    : HoverButton(std::move(action), parent), m_label(label), m_value(value), m_sub(sub)
 {
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
 }
 
 void Stat::setLabel(const QString& label)
@@ -77,7 +71,7 @@ void Stat::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const Layout l = layout();
-    Label2::draw(painter, QPointF(0, l.labelTop), m_label, m_hover ? Palette::accent() : Palette::muted(), 10.0);
+    Label2::draw(painter, QPointF(0, l.labelTop), m_label, isHovered() ? Palette::accent() : Palette::muted(), 10.0);
 
     const DisplayFont::Fitted value = valueFont().fitted(m_value, width(), minimumValueScale);
     // A shrunk value stays centred on its line.
@@ -91,24 +85,4 @@ void Stat::paintEvent(QPaintEvent*)
     const QFontMetricsF subMetrics(subFont);
     painter.drawText(QPointF(0, l.subTop + subMetrics.ascent()),
                      subMetrics.elidedText(m_sub, Qt::ElideRight, width()));
-}
-
-void Stat::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Stat::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void Stat::hideEvent(QHideEvent* event)
-{
-    m_hover = false;
-    QAbstractButton::hideEvent(event);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
-
-#include <functional>
+#include "HoverButton.h"
 
 // A labelled value tile: a caption (accent-coloured under the pointer), the
 // value in the display face (one line, shrunk to 70 % at most, then elided),
 // and a small sub line. It stretches to the width offered, its content at the
 // left; a click anywhere in it runs the action once.
-class Stat : public QAbstractButton {
+class Stat : public HoverButton {
     Q_OBJECT
 public:
     Stat(const QString& label, const QString& value, const QString& sub, std::function<void()> action = {},
@@ -17,11 +15,9 @@ public:
     void setLabel(const QString& label);
     void setValue(const QString& value);
     void setSub(const QString& sub);
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
     QString label() const { return m_label; }
     QString value() const { return m_value; }
     QString sub() const { return m_sub; }
-    bool isHovered() const { return m_hover; }
 
     // Tops of the three lines, top to bottom, and the tile's height.
     struct Layout {
@@ -37,14 +33,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QString m_label;
     QString m_value;
     QString m_sub;
-    std::function<void()> m_action;
-    bool m_hover = false;
 };

@@ -1,0 +1,32 @@
+#include "HoverButton.h"
+
+HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), m_action(std::move(action))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action();
+    });
+}
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void HoverButton::hideEvent(QHideEvent* event)
+{
+    m_hover = false;
+    QAbstractButton::hideEvent(event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// A button its subclass draws, which knows whether the pointer is over it.
+// It takes no keyboard focus, so keys reach the window's own key handling; a
+// click (press and release inside) runs the action once. A button taken away
+// under the pointer comes back unhovered.
+class HoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HoverButton(std::function<void()> action = {}, QWidget* parent = nullptr);
+
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    bool isHovered() const { return m_hover; }
+
+    // How opaque the whole button draws while it is held down.
+    static constexpr double pressedOpacity = 0.6;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::function<void()> m_action;
+    bool m_hover = false;
+};
