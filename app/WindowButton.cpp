@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
