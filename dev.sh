@@ -22,7 +22,7 @@ case "${1:-}" in
   test)
     build
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j2
-    # The engine and model tests again under ASan + UBSan, and every fuzz seed
+    # Every test again under ASan + UBSan, and every fuzz seed
     # and regression input once through the fuzz target.
     ./scripts/sanitize.sh ci
     ;;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sanitizer builds with clang, each in a build folder of its own:
-#   scripts/sanitize.sh address   every test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   scripts/sanitize.sh address   every test, and every fuzz seed and regression input
+#                                 once, under AddressSanitizer + UndefinedBehaviorSanitizer
+#                                 (build-asan/)
 #   scripts/sanitize.sh thread    the queue and store tests under ThreadSanitizer (build-tsan/)
-#   scripts/sanitize.sh ci        the engine and model tests, and every fuzz seed and
-#                                 regression input once, under ASan + UBSan (build-ci/);
+#   scripts/sanitize.sh ci        the same as address without installing anything first;
 #                                 what ./dev.sh test runs after the plain suite
 # Any sanitizer finding ends the test that trips it, so a finding fails the run.
 set -euo pipefail
@@ -27,9 +28,9 @@ configure() { # build-dir, extra cmake options...
 }
 
 case "$mode" in
-  address)
-    ./scripts/setup.sh
-    configure build-asan -DZOVRA_SANITIZE=address,undefined
+  address | ci)
+    if [[ $mode == address ]]; then ./scripts/setup.sh; fi
+    configure build-asan -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
     cmake --build build-asan
     ctest --test-dir build-asan --output-on-failure -j2
     ;;
@@ -38,14 +39,6 @@ case "$mode" in
     configure build-tsan -DZOVRA_SANITIZE=thread
     cmake --build build-tsan --target library_store_tests
     ctest --test-dir build-tsan --output-on-failure -R '^(Store|SharedStore|AnalysisQueue|Track)' -j2
-    ;;
-  ci)
-    configure build-ci -DZOVRA_SANITIZE=address,undefined -DZOVRA_BUILD_FUZZERS=ON
-    cmake --build build-ci --target engine_dsp_tests engine_decode_tests engine_analyze_tests \
-      notation_tests library_tests library_store_tests hardening_tests zovra_analyze_fuzzer
-    # Tests of targets not built here register as *_NOT_BUILT, and the window's
-    # end-to-end run needs the application; they are not ours to run.
-    ctest --test-dir build-ci --output-on-failure -j2 -E '_NOT_BUILT|^app_end_to_end$'
     ;;
   *)
     echo "usage: $0 address|thread|ci" >&2
