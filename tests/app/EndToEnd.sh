@@ -76,9 +76,14 @@ kill -0 "$first_pid" || fail "the first instance is gone"
 csv=""
 for attempt in $(seq 1 40); do
   target="$work/export-$attempt.csv"
-  xdotool windowfocus --sync "$wid"
-  xdotool key --clearmodifiers ctrl+e
-  wait_for 60 has_dialog || fail "Ctrl+E opened no save dialog"
+  # A key sent while the window is still taking focus back from the last
+  # dialog can go nowhere: press again rather than wait forever.
+  for press in 1 2 3 4; do
+    xdotool windowfocus --sync "$wid"
+    xdotool key --clearmodifiers ctrl+e
+    if wait_for 15 has_dialog; then break; fi
+  done
+  has_dialog || fail "Ctrl+E opened no save dialog"
   dialog=$(dialog_id)
   xdotool windowfocus --sync "$dialog"
   xdotool key --clearmodifiers ctrl+a
