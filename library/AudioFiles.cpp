@@ -63,8 +63,11 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found)
         }
         if (S_ISLNK(status.st_mode) && ::stat(entryBytes.constData(), &status) != 0)
             continue; // dangling
-        if (S_ISREG(status.st_mode) && qualifies(LocalPath::fromBytes(name)))
-            found.append(folderPrefix + LocalPath::fromBytes(name));
+        if (!S_ISREG(status.st_mode))
+            continue;
+        const QString fileName = LocalPath::fromBytes(name);
+        if (qualifies(fileName))
+            found.append(folderPrefix + fileName);
     }
     ::closedir(dir);
     for (const auto& [subfolder, subfolderBytes] : subfolders)
@@ -126,9 +129,10 @@ void expand(const QString& path, QStringList& into)
     case LocalPath::Kind::folder:
         break;
     case LocalPath::Kind::missing:
-    // A pipe, socket or device under an audio name would block its reader
-    // for ever; like the folder walk, take regular files only.
+        return;
     case LocalPath::Kind::other:
+        // A pipe, socket or device under an audio name would block its reader
+        // for ever; like the folder walk, take regular files only.
         return;
     }
     QStringList found;
