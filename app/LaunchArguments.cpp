@@ -1,5 +1,7 @@
 #include "LaunchArguments.h"
 
+#include "LocalPath.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
@@ -13,9 +15,9 @@ QStringList LaunchArguments::paths(const QStringList& arguments, const QString& 
         if (argument.isEmpty())
             continue;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(argument);
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-                result << QDir::cleanPath(url.toLocalFile());
+            const QString path = LocalPath::fromUrl(QUrl(argument));
+            if (!path.isEmpty())
+                result << QDir::cleanPath(path);
             continue;
         }
         // http:, smb: and the like name no file here.

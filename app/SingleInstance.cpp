@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "LocalPath.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,8 +17,8 @@
 namespace {
 
 // A request: this tag and the payload's length, 32-bit big-endian each, then
-// the payload: every path in UTF-8 followed by a zero byte (no path holds
-// one). The reader knows the whole size before it takes anything, so a
+// the payload: every path's own bytes (LocalPath::toBytes, so names that
+// are not UTF-8 survive) followed by a zero byte (no path holds one). The reader knows the whole size before it takes anything, so a
 // request can never make it reserve more than the cap.
 constexpr quint32 requestMagic = 0x5A4F5632; // "ZOV2"
 constexpr qint64 headerBytes = 8;
@@ -28,7 +30,7 @@ QByteArray encodeRequest(const QStringList& paths)
 {
     QByteArray payload;
     for (const QString& path : paths)
-        payload += path.toUtf8() + '\0';
+        payload += LocalPath::toBytes(path) + '\0';
     QByteArray request(headerBytes, Qt::Uninitialized);
     qToBigEndian(requestMagic, request.data());
     qToBigEndian(quint32(payload.size()), request.data() + 4);
@@ -43,7 +45,7 @@ std::optional<QStringList> decodePayload(const QByteArray& payload)
     qsizetype start = 0;
     while (start < payload.size()) {
         const qsizetype end = payload.indexOf('\0', start);
-        paths << QString::fromUtf8(payload.constData() + start, end - start);
+        paths << LocalPath::fromBytes(payload.sliced(start, end - start));
         start = end + 1;
     }
     return paths;

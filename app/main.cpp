@@ -1,7 +1,8 @@
 #include "ApplicationShell.h"
+#include "LocalPath.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QStringList>
 
 int main(int argc, char* argv[])
 {
@@ -10,8 +11,15 @@ int main(int argc, char* argv[])
     // Matches the desktop file, which gives the window its icon on Wayland.
     QApplication::setDesktopFileName(QStringLiteral("zovra"));
 
+    // QApplication has taken its own options out of argc and argv; the rest
+    // are read as bytes, as QApplication::arguments() would lose file names
+    // that are not valid UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << LocalPath::fromBytes(argv[i]);
+
     ApplicationShell shell;
-    if (shell.start(QApplication::arguments().mid(1), QDir::currentPath()) == ApplicationShell::Start::handedOver)
+    if (shell.start(arguments, LocalPath::currentFolder()) == ApplicationShell::Start::handedOver)
         return 0;
     return app.exec();
 }

@@ -4,9 +4,8 @@
 #include "CliOptions.h"
 #include "CsvFormat.h"
 #include "JsonLine.h"
+#include "LocalPath.h"
 #include "ProgressLine.h"
-
-#include <QFileInfo>
 
 #include <optional>
 
@@ -16,7 +15,7 @@ namespace {
 
 QByteArray message(const QString& path, const char* what)
 {
-    return "zovra-cli: " + path.toUtf8() + ": " + what + '\n';
+    return "zovra-cli: " + LocalPath::displayable(path).toUtf8() + ": " + what + '\n';
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -85,14 +84,14 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
     bool anyFailed = false;
     QStringList existing;
     for (const QString& path : options.paths) {
-        const QFileInfo info(path);
-        if (!info.exists()) {
+        const LocalPath::Kind kind = LocalPath::kindOf(path);
+        if (kind == LocalPath::Kind::missing) {
             console.err(message(AudioFiles::identityKey(path), "no such file or folder"));
             anyFailed = true;
             continue;
         }
         // The library drops these without a word; here the user named them.
-        if (!info.isDir() && !(info.isFile() && AudioFiles::qualifies(path)))
+        if (kind != LocalPath::Kind::folder && !(kind == LocalPath::Kind::file && AudioFiles::qualifies(path)))
             console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
         existing.append(path);
     }

@@ -2,6 +2,7 @@
 
 #include "Fmt.h"
 #include "KeyNames.h"
+#include "LocalPath.h"
 
 #include <charconv>
 #include <cmath>
@@ -115,7 +116,7 @@ const char* reasonText(ZovraError error)
 QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
 {
     ObjectWriter w;
-    w.text("path", path.toUtf8());
+    w.text("path", LocalPath::displayable(path).toUtf8());
     if (!result.ok()) {
         w.text("state", std::string("failed")).text("reason", std::string(reasonKey(result.error())));
         return w.finish();

@@ -1,7 +1,7 @@
 #include "Analyze.h"
 #include "CliCommand.h"
+#include "LocalPath.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <chrono>
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(LocalPath::fromBytes(argv[i]));
 
     CliCommand::Console console;
     console.out = [](const QByteArray& bytes) { writeThrough(stdout, bytes); };
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     };
 
     const auto analyse = [](const QString& path) {
-        return Engine::analyze(std::filesystem::path(QFile::encodeName(path).toStdString()));
+        return Engine::analyze(LocalPath::toFileSystem(path));
     };
     return CliCommand::run(arguments, analyse, console);
 }

@@ -1,9 +1,8 @@
 #include "AnalysisJob.h"
 
+#include "LocalPath.h"
 #include "Store.h"
 #include "Track.h"
-
-#include <QFile>
 
 #include <optional>
 #include <utility>
@@ -22,7 +21,7 @@ void AnalysisJob::run()
                               Qt::QueuedConnection);
 
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
-    const std::filesystem::path path(QFile::encodeName(track->url()).toStdString());
+    const std::filesystem::path path = LocalPath::toFileSystem(track->url());
     std::optional<TrackAnalysis> analysis;
     try {
         Result<TrackAnalysis> result = m_analyze(path);

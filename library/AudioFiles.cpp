@@ -1,14 +1,18 @@
 #include "AudioFiles.h"
 
+#include "LocalPath.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace AudioFiles {
 
@@ -29,21 +33,45 @@ QCollator fileManagerCollator()
     return collator;
 }
 
-// Qualifying files under `folder`, all levels deep, in the order the walk met
-// them. Hidden entries are neither listed nor entered (no QDir::Hidden).
-// Symbolic links to files are taken; links to folders are not followed, so a
-// link back up the tree cannot make the walk endless. Unreadable subfolders
-// are skipped by the iterator without a word.
-QStringList walk(const QString& folder)
+// Appends the qualifying files under `folder` (its text and its bytes), all
+// levels deep. Names are read as bytes, so that names that are not valid
+// UTF-8 are kept (see LocalPath). Hidden entries are neither listed nor
+// entered. Symbolic links to files are taken; links to folders are not
+// followed, so a link back up the tree cannot make the walk endless. Only
+// regular files are taken: a pipe would block its reader for ever. A folder
+// that cannot be read is skipped without a word.
+void walk(const QString& folder, const QByteArray& bytes, QStringList& found)
 {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (qualifies(it.fileName()))
-            found.append(path);
+    DIR* dir = ::opendir(bytes.constData());
+    if (!dir)
+        return;
+    const bool endsInSeparator = bytes.endsWith('/');
+    const QString folderPrefix = endsInSeparator ? folder : folder + u'/';
+    const QByteArray bytesPrefix = endsInSeparator ? bytes : bytes + '/';
+    std::vector<std::pair<QString, QByteArray>> subfolders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.')) // hidden, and "." and ".."
+            continue;
+        const QByteArray entryBytes = bytesPrefix + name;
+        struct stat status{};
+        if (::lstat(entryBytes.constData(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            subfolders.emplace_back(folderPrefix + LocalPath::fromBytes(name), entryBytes);
+            continue;
+        }
+        if (S_ISLNK(status.st_mode) && ::stat(entryBytes.constData(), &status) != 0)
+            continue; // dangling
+        if (!S_ISREG(status.st_mode))
+            continue;
+        const QString fileName = LocalPath::fromBytes(name);
+        if (qualifies(fileName))
+            found.append(folderPrefix + fileName);
     }
-    return found;
+    ::closedir(dir);
+    for (const auto& [subfolder, subfolderBytes] : subfolders)
+        walk(subfolder, subfolderBytes, found);
 }
 
 void sortLikeFileManager(QStringList& paths)
@@ -88,24 +116,27 @@ bool qualifies(const QString& fileName)
 
 QString identityKey(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return QDir::cleanPath(QDir(LocalPath::currentFolder()).absoluteFilePath(path));
 }
 
 void expand(const QString& path, QStringList& into)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return;
-    if (info.isFile()) {
+    switch (LocalPath::kindOf(path)) {
+    case LocalPath::Kind::file:
         if (qualifies(path))
             into.append(path);
         return;
-    }
-    // A pipe, socket or device under an audio name would block its reader
-    // for ever; like the folder walk, take regular files only.
-    if (!info.isDir())
+    case LocalPath::Kind::folder:
+        break;
+    case LocalPath::Kind::missing:
         return;
-    QStringList found = walk(path);
+    case LocalPath::Kind::other:
+        // A pipe, socket or device under an audio name would block its reader
+        // for ever; like the folder walk, take regular files only.
+        return;
+    }
+    QStringList found;
+    walk(path, LocalPath::toBytes(path), found);
     sortLikeFileManager(found);
     into.append(found);
 }

@@ -1,7 +1,8 @@
 #include "AudioStream.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "LocalPath.h"
+
+#include <QDir>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -62,7 +63,7 @@ bool AudioStream::openFile(const QString& path)
     // The path is a local file and nothing else: the explicit protocol keeps
     // a name such as "http:x.mp3" from being read as a network address, and
     // the whitelist stops a playlist from pointing the demuxer elsewhere.
-    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray url = "file:" + LocalPath::toBytes(QDir(LocalPath::currentFolder()).absoluteFilePath(path));
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&m_container, url.constData(), nullptr, &options);

@@ -2,6 +2,7 @@
 
 #include "Fmt.h"
 #include "KeyNames.h"
+#include "LocalPath.h"
 
 #include <QFileInfo>
 
@@ -35,13 +36,14 @@ QByteArray line(const QString& path, const TrackAnalysis& a, double bpmFactor)
     const int pc = int(a.pitchClass);
     const int altPc = int(a.altPitchClass);
     QByteArray out;
-    out += quoted(QFileInfo(path).fileName());
+    const QString shown = LocalPath::displayable(path);
+    out += quoted(QFileInfo(shown).fileName());
     out += ',' + bare(KeyNames::asciiShort(pc, a.isMinor));
     out += ',' + bare(KeyNames::wheelCode(pc, a.isMinor));
     out += ',' + bare(Fmt::bpm(a.bpm * bpmFactor));
     out += ',' + bare(KeyNames::asciiShort(altPc, a.altIsMinor));
     out += ',' + bare(Fmt::duration(a.duration));
-    out += ',' + quoted(path);
+    out += ',' + quoted(shown);
     out += '\n';
     return out;
 }

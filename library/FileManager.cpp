@@ -1,5 +1,6 @@
 #include "FileManager.h"
 
+#include "LocalPath.h"
 #include "Track.h"
 
 #include <QDBusConnection>
@@ -14,7 +15,7 @@ namespace {
 
 void openFolder(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    QDesktopServices::openUrl(LocalPath::toUrl(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
@@ -30,7 +31,9 @@ void FileManager::reveal(const Track& track)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+    // The URL carries the name's own bytes, which may not be valid UTF-8.
+    call << QStringList{QString::fromLatin1(LocalPath::toUrl(QFileInfo(path).absoluteFilePath()).toEncoded())}
+         << QString();
     // Asynchronous: a file manager that starts slowly must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {

@@ -4,6 +4,7 @@
 #include "AudioPreview.h"
 #include "CsvFormat.h"
 #include "FileDialogs.h"
+#include "LocalPath.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -103,7 +104,7 @@ void Store::add(const QStringList& paths)
     // must not depend on a later working folder. Otherwise kept as given.
     QStringList absolute;
     for (const QString& path : paths)
-        absolute << QDir::current().absoluteFilePath(path);
+        absolute << QDir(LocalPath::currentFolder()).absoluteFilePath(path);
     QSet<QString> known;
     for (const auto& track : std::as_const(m_tracks))
         known.insert(AudioFiles::identityKey(track->url()));
@@ -137,7 +138,7 @@ bool Store::handleDrop(const QMimeData* data)
         if (!url.isLocalFile())
             continue;
         accepted = true;
-        QMetaObject::invokeMethod(this, [this, path = url.toLocalFile()] { add({path}); },
+        QMetaObject::invokeMethod(this, [this, path = LocalPath::fromUrl(url)] { add({path}); },
                                   Qt::QueuedConnection);
     }
     return accepted;

@@ -1,9 +1,21 @@
 #include "Track.h"
 
+#include "LocalPath.h"
+
 #include <QFileInfo>
 
 #include <cassert>
 #include <utility>
+
+namespace {
+
+// The last path component as it may be shown (see LocalPath::displayable).
+QString shownFileName(const QString& url)
+{
+    return LocalPath::displayable(QFileInfo(url).fileName());
+}
+
+} // namespace
 
 Track::Track(QString url) : m_id(QUuid::createUuid()), m_url(std::move(url)) {}
 
@@ -31,7 +43,7 @@ QString Track::name() const
 {
     // Only the last extension goes. A name that is all extension (".wav",
     // taken when given directly) stays whole rather than empty.
-    const QString fileName = QFileInfo(m_url).fileName();
+    const QString fileName = shownFileName(m_url);
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 ? fileName.left(dot) : fileName;
 }
@@ -39,7 +51,7 @@ QString Track::name() const
 QString Track::ext() const
 {
     // The same text that decided the file counts as audio.
-    const QString fileName = QFileInfo(m_url).fileName();
+    const QString fileName = shownFileName(m_url);
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot >= 0 ? fileName.mid(dot + 1).toUpper() : QString();
 }

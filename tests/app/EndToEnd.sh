@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real zovra on an X display (run under xvfb-run), driven only from
 # outside as a user would: opened with two audio files, a second launch with
-# a third, the results exported with Ctrl+E through the save dialog until all
-# three are analysed, then closed with its own close control.
+# two more (one under a Latin-1 name that is not UTF-8), the results exported
+# with Ctrl+E through the save dialog until all four are analysed, then
+# closed with its own close control.
 #   EndToEnd.sh ZOVRA OUTPUT_FOLDER
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
 set -euo pipefail
@@ -52,6 +53,8 @@ sox -n -r 44100 -c 2 "$work/click.wav" synth 0.02 sine 1000 gain -3 pad 0 0.48 r
 sox -m "$work/chord.wav" "$work/click.wav" "$music/One.wav"
 ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
 ffmpeg -v error -i "$music/One.wav" "$music/Three Ü.mp3"
+latin1="$music/$(printf 'Four \xe9.wav')"
+cp "$music/One.wav" "$latin1"
 
 window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
 dialog_id() { xdotool search --onlyvisible --name '^Export$' | head -n 1; }
@@ -67,12 +70,12 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 [ "$size" = "1040x680" ] || fail "window is $size, not 1040x680"
 echo "window $wid is $size"
 
-# A second launch hands its file to the running window and ends at once.
-timeout 60 "$zovra" "$music/Three Ü.mp3" || fail "second launch did not end cleanly"
+# A second launch hands its files to the running window and ends at once.
+timeout 60 "$zovra" "$music/Three Ü.mp3" "$latin1" || fail "second launch did not end cleanly"
 kill -0 "$first_pid" || fail "the first instance is gone"
 [ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
 
-# Export until all three rows are analysed (each export holds the finished ones).
+# Export until all four rows are analysed (each export holds the finished ones).
 csv=""
 for attempt in $(seq 1 40); do
   target="$work/export-$attempt.csv"
@@ -91,19 +94,20 @@ for attempt in $(seq 1 40); do
   xdotool key --clearmodifiers Return
   wait_for 60 test -f "$target" || fail "the export did not write $target"
   wait_for 60 bash -c "! xdotool search --onlyvisible --name '^Export\$' >/dev/null" || fail "the save dialog stayed"
-  if [ "$(wc -l < "$target")" -ge 4 ]; then
+  if [ "$(wc -l < "$target")" -ge 5 ]; then
     csv=$target
     break
   fi
   sleep 3
 done
-[ -n "$csv" ] || fail "the three files were not all analysed"
+[ -n "$csv" ] || fail "the four files were not all analysed"
 cp "$csv" "$out/export.csv"
 cat "$csv"
 
-# Rows in the order they were opened, each with a key and a wheel code.
+# Rows in the order they were opened, each with a key and a wheel code; the
+# Latin-1 byte shows as U+FFFD.
 names=$(tail -n +2 "$csv" | cut -d, -f1)
-[ "$names" = $'"One.wav"\n"Two.flac"\n"Three Ü.mp3"' ] || fail "rows are not in the order opened: $names"
+[ "$names" = $'"One.wav"\n"Two.flac"\n"Three Ü.mp3"\n"Four \xef\xbf\xbd.wav"' ] || fail "rows are not in the order opened: $names"
 tail -n +2 "$csv" | while IFS=, read -r _name key wheel _rest; do
   [ -n "$key" ] && [[ "$wheel" =~ ^[0-9]+[AB]$ ]] || fail "row without a result: $key $wheel"
 done

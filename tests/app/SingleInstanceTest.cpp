@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "LocalPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -56,6 +59,25 @@ TEST_F(SingleInstanceTest, SecondProcessHandsItsPathsToTheFirst)
     EXPECT_EQ(runProbe({}), "handed-over");
     ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
     EXPECT_TRUE(received.last().first().toStringList().isEmpty());
+}
+
+// A name that is not UTF-8 keeps its bytes through the socket. The second
+// launch runs on a thread of this process, as a probe's arguments would
+// reach it as UTF-8 only.
+TEST_F(SingleInstanceTest, NameThatIsNotUtf8IsHandedOverWithItsOwnBytes)
+{
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const QStringList paths{LocalPath::fromBytes("/music/caf\xe9.wav"), QString::fromUtf8("/music/caf\u00e9.wav")};
+    auto second = std::async(std::launch::async, [&] { return SingleInstance(socketPath()).start(paths); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, processTimeoutMs));
+    EXPECT_EQ(second.get(), SingleInstance::Role::handedOver);
+    const QStringList got = received.first().first().toStringList();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(LocalPath::toBytes(got[0]), "/music/caf\xe9.wav");
+    EXPECT_EQ(LocalPath::toBytes(got[1]), "/music/caf\xc3\xa9.wav");
 }
 
 TEST_F(SingleInstanceTest, FirstLaunchListensOnASocketOnlyTheUserCanUse)

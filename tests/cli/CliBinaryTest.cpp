@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 struct Outcome {
@@ -20,14 +22,16 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runCli(const QStringList& args)
+Outcome run(const QString& program, const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(ZOVRA_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120'000)) << "zovra-cli did not finish";
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(120'000)) << program.toStdString() << " did not finish";
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
+
+Outcome runCli(const QStringList& args) { return run(QStringLiteral(ZOVRA_CLI), args); }
 
 // A chord struck on every beat and decaying before the next, at 22050 Hz mono.
 bool writeBeats(const QString& path, const QStringList& hertz, double beatSeconds, int beats)
@@ -67,10 +71,23 @@ public:
             QDir().mkpath(QFileInfo(path(to)).path());
             m_ok = m_ok && QFile::copy(base + '/' + from, path(to));
         }
+        // A Latin-1 name, not valid UTF-8: written with its own bytes.
+        std::error_code error;
+        const std::string latin1 = QFile::encodeName(path("latin1")).toStdString();
+        m_ok = m_ok && std::filesystem::create_directory(latin1, error)
+               && std::filesystem::copy_file(QFile::encodeName(base + "/c.wav").toStdString(),
+                                             latin1 + "/caf\xe9.wav", error);
         QFile broken(path("odd/sub/broken.MP3"));
         m_ok = m_ok && broken.open(QIODevice::WriteOnly) && broken.write("not audio at all\n") > 0;
         QFile notes(path("odd/notes.txt"));
         m_ok = m_ok && notes.open(QIODevice::WriteOnly);
+    }
+
+    // QTemporaryDir cannot see names that are not UTF-8; this removes them too.
+    ~Fixture()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), error);
     }
 
     bool ok() const { return m_ok; }
@@ -171,6 +188,26 @@ TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(four.err, one.err);
     EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
+}
+
+TEST_F(CliBinary, NameThatIsNotUtf8IsAnalysedAndShownWithAReplacementCharacter)
+{
+    const QByteArray shown = fixture().path("latin1").toUtf8() + "/caf\xef\xbf\xbd.wav";
+    const Outcome folder = runCli({fixture().path("latin1")});
+    EXPECT_EQ(folder.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
+                          "\"caf\xef\xbf\xbd.wav\",C,8B,120,Em,0:08,\"" + shown + "\"\n");
+    EXPECT_EQ(folder.err, "");
+    EXPECT_EQ(folder.status, 0);
+
+    // Named directly: QProcess passes arguments as UTF-8, so the shell puts
+    // the byte in (octal 351 is 0xE9).
+    const Outcome file = run("sh", {"-c", "exec \"$0\" --json \"$1$(printf '\\351').wav\"", ZOVRA_CLI,
+                                    fixture().path("latin1/caf")});
+    EXPECT_EQ(file.err, "");
+    EXPECT_EQ(file.status, 0);
+    const QJsonObject json = QJsonDocument::fromJson(file.out).object();
+    EXPECT_EQ(json.value("path").toString().toUtf8(), shown);
+    EXPECT_EQ(json.value("key").toString(), "C");
 }
 
 TEST_F(CliBinary, ExitStatus)

@@ -1,10 +1,15 @@
 #include "AudioFiles.h"
+#include "LocalPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +22,13 @@ namespace {
 // A temporary folder that makes empty files and folders by relative path.
 class Tree {
 public:
+    // QTemporaryDir cannot see names that are not UTF-8; this removes them too.
+    ~Tree()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(LocalPath::toFileSystem(root()), error);
+    }
+
     QString root() const { return m_dir.path(); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -163,6 +175,32 @@ TEST(AudioFiles, UnreadableSubfolderIsSkippedSilently)
     const QStringList got = t.relative(expanded(t.root()));
     chmod(QFile::encodeName(t.path("locked")).constData(), 0700);
     EXPECT_EQ(got, (QStringList{"a.wav", "z.wav"}));
+}
+
+TEST(AudioFiles, NamesThatAreNotUtf8AreFoundUnderTheirOwnBytes)
+{
+    Tree t;
+    t.file("b.wav");
+    // Latin-1 names, a file and a folder, beside a UTF-8 twin that Qt's own
+    // decoding would take them for
+    const QByteArray root = LocalPath::toBytes(t.root()) + '/';
+    ASSERT_EQ(mkdir((root + "d\xe9j\xe0").constData(), 0700), 0);
+    QList<QByteArray> made{"b.wav", "caf\xe9.wav", "caf\xef\xbf\xbd.wav", "d\xe9j\xe0/vu.mp3"};
+    for (const QByteArray& name : made.mid(1))
+        ASSERT_TRUE(std::ofstream((root + name).toStdString()).good());
+
+    QList<QByteArray> found;
+    for (const QString& p : expanded(t.root()))
+        found << LocalPath::toBytes(p).mid(root.size());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, made);
+
+    // named directly, and told apart from the twin
+    const QString cafe = LocalPath::fromBytes(root + "caf\xe9.wav");
+    EXPECT_EQ(expanded(cafe), QStringList{cafe});
+    QSet<QString> known{AudioFiles::identityKey(LocalPath::fromBytes(root + "caf\xef\xbf\xbd.wav"))};
+    EXPECT_EQ(AudioFiles::expandNew({cafe, LocalPath::fromBytes(root + "d\xe9j\xe0")}, known),
+              (QStringList{cafe, LocalPath::fromBytes(root + "d\xe9j\xe0/vu.mp3")}));
 }
 
 TEST(AudioFiles, ExpandNewDropsRepeatsInTheBatchAndKnownFiles)

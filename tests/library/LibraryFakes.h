@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayedTask.h"
+#include "LocalPath.h"
 #include "PreviewPlayer.h"
 #include "Result.h"
 #include "TrackAnalysis.h"
@@ -81,13 +82,14 @@ private:
     std::shared_ptr<QStringList> m_log;
 };
 
-// An analyser whose calls wait until the test releases them by file name.
-// The result is a fixed analysis; names starting with "bad" fail.
+// An analyser whose calls wait until the test releases them by file name
+// (as LocalPath decodes it, every byte kept). The result is a fixed
+// analysis; names starting with "bad" fail.
 class GatedAnalyzer {
 public:
     Result<TrackAnalysis> operator()(const std::filesystem::path& path)
     {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(path.filename().string()));
+        const QString name = LocalPath::fromFileSystem(path.filename());
         std::unique_lock lock(m_mutex);
         m_started << name;
         m_maxRunning = std::max(m_maxRunning, ++m_running);

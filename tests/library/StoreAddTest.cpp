@@ -1,8 +1,12 @@
 #include "StoreFixture.h"
 
+#include "LocalPath.h"
+
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <fstream>
 
 namespace {
 
@@ -164,6 +168,31 @@ TEST_F(StoreAdd, DropAddsEachLocalItemSeparatelyLater)
     EXPECT_EQ(tracksSpy.count(), 2); // one add per dropped item
     EXPECT_EQ(names(), (QStringList{"a.wav", "b.wav", "z.mp3"}));
     EXPECT_EQ(selectedIndex(), 0);
+}
+
+TEST_F(StoreAdd, NamesThatAreNotUtf8ReachTheAnalyserAsTheirOwnBytes)
+{
+    // Latin-1 names: one found in a folder, one dropped as a URL
+    const QByteArray root = LocalPath::toBytes(m_root.path());
+    ASSERT_TRUE(m_root.mkpath("m"));
+    for (const char* name : {"/m/caf\xe9.wav", "/cr\xe8me.flac"})
+        ASSERT_TRUE(std::ofstream((root + name).toStdString()).good());
+    m_store->add({path("m")});
+    QMimeData drop;
+    drop.setUrls({QUrl::fromEncoded("file://" + root.toPercentEncoding("/") + "/cr%E8me.flac")});
+    EXPECT_TRUE(m_store->handleDrop(&drop));
+    ASSERT_TRUE(eventually([&] { return m_store->tracks().size() == 2; }));
+    ASSERT_TRUE(finishAnalyses());
+
+    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[0]->url()), root + "/m/caf\xe9.wav");
+    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[1]->url()), root + "/cr\xe8me.flac");
+    QStringList analysed = m_analyzer->started();
+    analysed.sort();
+    EXPECT_EQ(analysed, (QStringList{LocalPath::fromBytes("caf\xe9.wav"), LocalPath::fromBytes("cr\xe8me.flac")}));
+    EXPECT_EQ(m_store->tracks()[1]->state(), Track::State::done);
+    // shown with a replacement character where the bytes are not UTF-8
+    EXPECT_EQ(m_store->tracks()[0]->name(), QString::fromUtf8("caf\ufffd"));
+    EXPECT_EQ(m_store->tracks()[1]->name(), QString::fromUtf8("cr\ufffdme"));
 }
 
 TEST_F(StoreAdd, BrowseAddsEverythingPickedAtOnce)

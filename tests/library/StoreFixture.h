@@ -1,11 +1,14 @@
 #pragma once
 
 #include "LibraryFakes.h"
+#include "LocalPath.h"
 #include "Store.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // A store with every outside service faked: gated analyses (closed until the
 // test opens them), scripted dialogs, a logging player and a hand-moved
@@ -41,6 +44,9 @@ protected:
         // Running analyses must be able to finish before the store waits for them.
         m_analyzer->open();
         m_store.reset();
+        // QTemporaryDir cannot see names that are not UTF-8; this removes them too.
+        std::error_code error;
+        std::filesystem::remove_all(LocalPath::toFileSystem(m_tmp.path()), error);
     }
 
     QString file(const QString& relativePath) { return touch(m_root, relativePath); }

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Label2.h"
+#include "LocalPath.h"
 #include "MonoButton.h"
 #include "Palette.h"
 #include "ResultView.h"
@@ -70,7 +71,8 @@ QWidget* Detail::makeTopBar(RevealFile reveal)
 {
     auto* bar = new QWidget(this);
     bar->setFixedHeight(topBarHeight);
-    m_fileName = new TextLine(QFileInfo(m_track->url()).fileName(), Fonts::mono(11), Palette::muted(), bar);
+    m_fileName = new TextLine(LocalPath::displayable(QFileInfo(m_track->url()).fileName()), Fonts::mono(11),
+                              Palette::muted(), bar);
     m_fileName->setElideMode(Qt::ElideMiddle);
     m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
     m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(),

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <filesystem>
+
+class QUrl;
+
+// Local paths as QStrings without losing a byte. A Linux file name is bytes,
+// and names that are not valid UTF-8 exist (an old Latin-1 "caf\xe9.wav");
+// Qt's own decoding turns their bad bytes into U+FFFD, and the file can no
+// longer be opened under the path it gave. Here valid UTF-8 decodes as usual
+// and each byte of an invalid sequence becomes the lone low surrogate
+// U+DC00 + byte (U+DC80..U+DCFF), which valid UTF-8 never yields; encoding
+// turns those back into their bytes. Every path crossing between the file
+// system and a QString goes through this. Qt Core only.
+namespace LocalPath {
+
+// Bytes of a path (without NUL) to the path's text; exact both ways with
+// toBytes().
+QString fromBytes(const QByteArray& bytes);
+
+// The bytes to hand to the file system: escapes become their raw bytes,
+// everything else UTF-8.
+QByteArray toBytes(const QString& path);
+
+std::filesystem::path toFileSystem(const QString& path);
+QString fromFileSystem(const std::filesystem::path& path);
+
+// For people and for text files (rows, detail, CSV, JSON, copy): the
+// escapes shown as U+FFFD. Unchanged when there is none.
+QString displayable(const QString& path);
+
+// The path of a local file: URL, its percent-encoded bytes kept as they are
+// (QUrl::toLocalFile decodes them lossily). A host becomes the "//host"
+// prefix, as toLocalFile gives it. Empty for any other URL.
+QString fromUrl(const QUrl& url);
+
+// The file: URL of an absolute path, percent-encoding the path's own bytes.
+QUrl toUrl(const QString& absolutePath);
+
+// The process's working folder, bytes kept.
+QString currentFolder();
+
+// What a path names now; symbolic links are followed.
+enum class Kind {
+    missing,  // nothing there, or a dangling link
+    file,     // a regular file
+    folder,
+    other,    // a pipe, socket or device
+};
+Kind kindOf(const QString& path);
+
+} // namespace LocalPath
