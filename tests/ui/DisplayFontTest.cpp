@@ -1,6 +1,7 @@
 #include "Fonts.h"
 #include "Rendering.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,39 @@ TEST(DisplayFont, AlignsALineInARectangle)
                 right = std::max(right, x);
             }
     EXPECT_NEAR((left + right + 1) / 2.0, 100.0, 1.5);
+}
+
+// File names in scripts the display face does not cover (Cyrillic, Greek,
+// CJK, ...) come out in a system font at the same size and weight, not as
+// empty boxes; the Latin around them stays in the display face.
+TEST(DisplayFont, CharactersTheFaceLacksComeFromASystemFont)
+{
+    const DisplayFont font = Fonts::archivo(13, 600);
+    ASSERT_TRUE(font.isVariable());
+    EXPECT_EQ(font.fallbackFont().weight(), QFont::DemiBold);
+    const QString cyrillic = QStringLiteral("Пётр");
+    const QFontMetricsF system(font.fallbackFont());
+
+    EXPECT_NEAR(font.advance(cyrillic), system.horizontalAdvance(cyrillic), 1e-9);
+    EXPECT_NEAR(font.advance("Vals " + cyrillic), font.advance("Vals ") + system.horizontalAdvance(cyrillic), 1e-9);
+
+    for (double dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "dpr " << dpr);
+        const QImage ours = Rendering::paint(QSize(80, 24), dpr, [&](QPainter& p) {
+            font.draw(p, QPointF(4, 17), cyrillic, Qt::white);
+        });
+        const QImage toolkit = Rendering::paint(QSize(80, 24), dpr, [&](QPainter& p) {
+            p.setFont(font.fallbackFont());
+            p.setPen(Qt::white);
+            p.drawText(QPointF(4, 17), cyrillic);
+        });
+        EXPECT_EQ(ours, toolkit);
+    }
+
+    // A cluster is never split between the two: a combining mark the face has
+    // stays with the letter it follows.
+    const QString markedLetter = QStringLiteral("\u0416\u0301");
+    EXPECT_NEAR(font.advance(markedLetter), system.horizontalAdvance(markedLetter), 1e-9);
 }
 
 } // namespace

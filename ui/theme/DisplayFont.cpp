@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,9 +37,10 @@ bool isGridAligned(const QTransform& t)
 
 } // namespace
 
-DisplayFont::DisplayFont(std::shared_ptr<const VariableFace> face, double size)
-    : m_face(std::move(face)), m_size(size)
+DisplayFont::DisplayFont(std::shared_ptr<const VariableFace> face, const QFont& missingGlyphs, double size)
+    : m_face(std::move(face)), m_fallback(missingGlyphs), m_size(size)
 {
+    setFontSizeInPoints(m_fallback, size);
 }
 
 DisplayFont::DisplayFont(const QFont& systemFallback, double size) : m_fallback(systemFallback), m_size(size)
@@ -63,11 +65,39 @@ double DisplayFont::lineHeight() const
     return QFontMetricsF(m_fallback).height();
 }
 
+std::vector<DisplayFont::Segment> DisplayFont::segments(const QString& text) const
+{
+    const QList<uint> codepoints = text.toUcs4();
+    if (std::all_of(codepoints.begin(), codepoints.end(), [&](uint c) { return m_face->hasGlyph(c); }))
+        return {{text, true}};
+    std::vector<Segment> out;
+    const std::vector<qsizetype> bounds = graphemeBoundaries(text);
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const QString cluster = text.mid(bounds[i], bounds[i + 1] - bounds[i]);
+        const QList<uint> points = cluster.toUcs4();
+        const bool inFace =
+            std::all_of(points.begin(), points.end(), [&](uint c) { return m_face->hasGlyph(c); });
+        if (!out.empty() && out.back().inFace == inFace)
+            out.back().text += cluster;
+        else
+            out.push_back({cluster, inFace});
+    }
+    return out;
+}
+
+double DisplayFont::fallbackAdvance(const QString& text) const
+{
+    return QFontMetricsF(m_fallback).horizontalAdvance(text);
+}
+
 double DisplayFont::advance(const QString& text) const
 {
     if (!m_face)
-        return QFontMetricsF(m_fallback).horizontalAdvance(text);
-    return m_face->shape(text).advance * m_size;
+        return fallbackAdvance(text);
+    double total = 0.0;
+    for (const Segment& segment : segments(text))
+        total += segment.inFace ? m_face->shape(segment.text).advance * m_size : fallbackAdvance(segment.text);
+    return total;
 }
 
 QString DisplayFont::elided(const QString& text, double maxWidth, Qt::TextElideMode mode) const
@@ -105,7 +135,7 @@ QString DisplayFont::elided(const QString& text, double maxWidth, Qt::TextElideM
 DisplayFont DisplayFont::scaled(double factor) const
 {
     if (m_face)
-        return DisplayFont(m_face, m_size * factor);
+        return DisplayFont(m_face, m_fallback, m_size * factor);
     return DisplayFont(m_fallback, m_size * factor);
 }
 
@@ -125,16 +155,34 @@ void DisplayFont::draw(QPainter& painter, const QPointF& baselineOrigin, const Q
 {
     if (text.isEmpty())
         return;
-    painter.save();
     if (!m_face) {
+        painter.save();
         painter.setFont(m_fallback);
         painter.setPen(color);
         painter.drawText(baselineOrigin, text);
         painter.restore();
         return;
     }
+    QPointF pen = baselineOrigin;
+    for (const Segment& segment : segments(text)) {
+        if (segment.inFace) {
+            pen.rx() += drawInFace(painter, pen, segment.text, color);
+            continue;
+        }
+        painter.save();
+        painter.setFont(m_fallback);
+        painter.setPen(color);
+        painter.drawText(pen, segment.text);
+        painter.restore();
+        pen.rx() += fallbackAdvance(segment.text);
+    }
+}
 
+double DisplayFont::drawInFace(QPainter& painter, const QPointF& baselineOrigin, const QString& text,
+                               const QColor& color) const
+{
     const VariableFace::ShapedRun run = m_face->shape(text);
+    painter.save();
     const QTransform device = painter.deviceTransform();
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -163,6 +211,7 @@ void DisplayFont::draw(QPainter& painter, const QPointF& baselineOrigin, const Q
     painter.setPen(Qt::NoPen);
     painter.fillPath(path, color);
     painter.restore();
+    return run.advance * m_size;
 }
 
 void DisplayFont::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
@@ -190,9 +239,19 @@ QPainterPath DisplayFont::outline(const QString& text) const
         path.addText(QPointF(0, 0), m_fallback, text);
         return path;
     }
-    const VariableFace::ShapedRun run = m_face->shape(text);
-    for (size_t i = 0; i < run.glyphs.size(); ++i)
-        path.addPath(m_face->glyphPath(run.glyphs[i], m_size, false).translated(run.x[i] * m_size, run.y[i] * m_size));
+    double pen = 0.0;
+    for (const Segment& segment : segments(text)) {
+        if (!segment.inFace) {
+            path.addText(QPointF(pen, 0), m_fallback, segment.text);
+            pen += fallbackAdvance(segment.text);
+            continue;
+        }
+        const VariableFace::ShapedRun run = m_face->shape(segment.text);
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+            path.addPath(m_face->glyphPath(run.glyphs[i], m_size, false)
+                             .translated(pen + run.x[i] * m_size, run.y[i] * m_size));
+        pen += run.advance * m_size;
+    }
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -18,17 +19,21 @@ class VariableFace;
 // (device-independent pixels).
 //
 // Normally it draws the variable display face with its weight and width axes
-// applied; when that face could not be loaded it wraps the system font
-// (`isVariable()` false) and measures and draws through the toolkit instead.
+// applied, and characters the face has no glyph for (Cyrillic, Greek, CJK,
+// Arabic, ... in file names) with a system font, which finds one among the
+// fonts installed. When the face could not be loaded it wraps the system font
+// (`isVariable()` false) and measures and draws everything through the
+// toolkit instead.
 class DisplayFont {
 public:
-    DisplayFont(std::shared_ptr<const VariableFace> face, double size);
+    // `missingGlyphs`: the system font for characters the face lacks.
+    DisplayFont(std::shared_ptr<const VariableFace> face, const QFont& missingGlyphs, double size);
     explicit DisplayFont(const QFont& systemFallback, double size);
 
     double size() const { return m_size; }
     bool isVariable() const { return m_face != nullptr; }
-    // The system font used in place of the display face; meaningful only when
-    // !isVariable().
+    // The system font, at this size: in place of the display face when
+    // !isVariable(), else for the characters the face lacks.
     const QFont& fallbackFont() const { return m_fallback; }
 
     double ascent() const;     // above the baseline
@@ -64,6 +69,18 @@ public:
     friend bool operator==(const DisplayFont& a, const DisplayFont& b);
 
 private:
+    // A stretch of text drawn wholly by the face or wholly by the system font;
+    // whole grapheme clusters only.
+    struct Segment {
+        QString text;
+        bool inFace;
+    };
+    std::vector<Segment> segments(const QString& text) const;
+    double fallbackAdvance(const QString& text) const;
+    // Draws `text` with the face alone; returns its advance.
+    double drawInFace(QPainter& painter, const QPointF& baselineOrigin, const QString& text,
+                      const QColor& color) const;
+
     std::shared_ptr<const VariableFace> m_face; // null: system-font fallback
     QFont m_fallback;
     double m_size = 0.0;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -90,8 +92,13 @@ DisplayFont archivo(double size, double weight, double width)
         std::shared_ptr<const VariableFace>& face = s.faces[{weight, width}];
         if (!face)
             face = VariableFace::create(*s.archivoBase, weight, width);
-        if (face)
-            return s.cache.emplace(key, DisplayFont(face, size)).first->second;
+        if (face) {
+            // For characters the face lacks: the system's sans serif at the
+            // same weight (the toolkit's weights use the same 100-900 scale).
+            QFont missingGlyphs = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+            missingGlyphs.setWeight(QFont::Weight(std::clamp(int(std::lround(weight)), 1, 1000)));
+            return s.cache.emplace(key, DisplayFont(face, missingGlyphs, size)).first->second;
+        }
     }
     QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     system.setWeight(weight > 600 ? QFont::ExtraBold : QFont::Normal);

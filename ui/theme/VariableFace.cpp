@@ -126,6 +126,12 @@ VariableFace::~VariableFace()
         FT_Done_Face(m_ftFace);
 }
 
+bool VariableFace::hasGlyph(char32_t codepoint) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(m_hbFont, codepoint, &glyph);
+}
+
 VariableFace::ShapedRun VariableFace::shape(const QString& text) const
 {
     ShapedRun run;

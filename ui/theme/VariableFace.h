@@ -31,6 +31,9 @@ public:
     };
     ShapedRun shape(const QString& text) const;
 
+    // Whether the font has a glyph of its own for `codepoint`.
+    bool hasGlyph(char32_t codepoint) const;
+
     double ascent() const { return m_ascent; }   // em, above the baseline
     double descent() const { return m_descent; } // em, below the baseline, positive
     double lineGap() const { return m_lineGap; }
