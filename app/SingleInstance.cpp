@@ -17,9 +17,10 @@
 namespace {
 
 // A request: this tag and the payload's length, 32-bit big-endian each, then
-// the payload: every path's own bytes (LocalPath::toBytes, so names that
-// are not UTF-8 survive) followed by a zero byte (no path holds one). The reader knows the whole size before it takes anything, so a
-// request can never make it reserve more than the cap.
+// the payload: every path's own bytes (LocalPath::toBytes, so names that are
+// not UTF-8 survive) followed by a zero byte (no path holds one). The reader
+// knows the whole size before it takes anything, so a request can never make
+// it reserve more than the cap.
 constexpr quint32 requestMagic = 0x5A4F5632; // "ZOV2"
 constexpr qint64 headerBytes = 8;
 constexpr char acknowledgement = 'k';

@@ -116,7 +116,7 @@ bool qualifies(const QString& fileName)
 
 QString identityKey(const QString& path)
 {
-    return QDir::cleanPath(QDir(LocalPath::currentFolder()).absoluteFilePath(path));
+    return QDir::cleanPath(LocalPath::absolute(path));
 }
 
 void expand(const QString& path, QStringList& into)

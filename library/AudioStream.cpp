@@ -2,8 +2,6 @@
 
 #include "LocalPath.h"
 
-#include <QDir>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -63,7 +61,7 @@ bool AudioStream::openFile(const QString& path)
     // The path is a local file and nothing else: the explicit protocol keeps
     // a name such as "http:x.mp3" from being read as a network address, and
     // the whitelist stops a playlist from pointing the demuxer elsewhere.
-    const QByteArray url = "file:" + LocalPath::toBytes(QDir(LocalPath::currentFolder()).absoluteFilePath(path));
+    const QByteArray url = "file:" + LocalPath::toBytes(LocalPath::absolute(path));
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const int opened = avformat_open_input(&m_container, url.constData(), nullptr, &options);

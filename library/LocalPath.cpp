@@ -1,5 +1,6 @@
 #include "LocalPath.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -159,6 +160,13 @@ QString currentFolder()
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     return error ? QString() : fromFileSystem(folder);
+}
+
+QString absolute(const QString& path)
+{
+    if (QDir::isAbsolutePath(path))
+        return path;
+    return QDir(currentFolder()).absoluteFilePath(path);
 }
 
 Kind kindOf(const QString& path)

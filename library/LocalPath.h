@@ -43,6 +43,10 @@ QUrl toUrl(const QString& absolutePath);
 // The process's working folder, bytes kept.
 QString currentFolder();
 
+// `path` made absolute against the working folder; an absolute path is
+// returned as it is, without asking for the folder.
+QString absolute(const QString& path);
+
 // What a path names now; symbolic links are followed.
 enum class Kind {
     missing,  // nothing there, or a dangling link

@@ -7,7 +7,6 @@
 #include "LocalPath.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
@@ -104,7 +103,7 @@ void Store::add(const QStringList& paths)
     // must not depend on a later working folder. Otherwise kept as given.
     QStringList absolute;
     for (const QString& path : paths)
-        absolute << QDir(LocalPath::currentFolder()).absoluteFilePath(path);
+        absolute << LocalPath::absolute(path);
     QSet<QString> known;
     for (const auto& track : std::as_const(m_tracks))
         known.insert(AudioFiles::identityKey(track->url()));

@@ -7,16 +7,6 @@
 #include <cassert>
 #include <utility>
 
-namespace {
-
-// The last path component as it may be shown (see LocalPath::displayable).
-QString shownFileName(const QString& url)
-{
-    return LocalPath::displayable(QFileInfo(url).fileName());
-}
-
-} // namespace
-
 Track::Track(QString url) : m_id(QUuid::createUuid()), m_url(std::move(url)) {}
 
 void Track::setState(State state)
@@ -39,11 +29,16 @@ void Track::setBpmFactor(double factor)
     emit bpmFactorChanged();
 }
 
+QString Track::fileName() const
+{
+    return LocalPath::displayable(QFileInfo(m_url).fileName());
+}
+
 QString Track::name() const
 {
     // Only the last extension goes. A name that is all extension (".wav",
     // taken when given directly) stays whole rather than empty.
-    const QString fileName = shownFileName(m_url);
+    const QString fileName = this->fileName();
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 ? fileName.left(dot) : fileName;
 }
@@ -51,7 +46,7 @@ QString Track::name() const
 QString Track::ext() const
 {
     // The same text that decided the file counts as audio.
-    const QString fileName = shownFileName(m_url);
+    const QString fileName = this->fileName();
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot >= 0 ? fileName.mid(dot + 1).toUpper() : QString();
 }

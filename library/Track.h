@@ -34,7 +34,9 @@ public:
     double bpmFactor() const { return m_bpmFactor; }
     void setBpmFactor(double factor);
 
-    // Last path component without its last extension ("Intro.edit" for Intro.edit.mp3).
+    // Last path component as it may be shown: bytes that are not UTF-8 as U+FFFD.
+    QString fileName() const;
+    // That without its last extension ("Intro.edit" for Intro.edit.mp3).
     QString name() const;
     // Last extension, upper case; empty when there is none.
     QString ext() const;

@@ -2,7 +2,6 @@
 
 #include "Fonts.h"
 #include "Label2.h"
-#include "LocalPath.h"
 #include "MonoButton.h"
 #include "Palette.h"
 #include "ResultView.h"
@@ -10,7 +9,6 @@
 #include "TextLine.h"
 #include "Wheel.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -71,8 +69,7 @@ QWidget* Detail::makeTopBar(RevealFile reveal)
 {
     auto* bar = new QWidget(this);
     bar->setFixedHeight(topBarHeight);
-    m_fileName = new TextLine(LocalPath::displayable(QFileInfo(m_track->url()).fileName()), Fonts::mono(11),
-                              Palette::muted(), bar);
+    m_fileName = new TextLine(m_track->fileName(), Fonts::mono(11), Palette::muted(), bar);
     m_fileName->setElideMode(Qt::ElideMiddle);
     m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
     m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(),
