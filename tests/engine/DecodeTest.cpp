@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -266,6 +268,12 @@ void expectUnreadable(const std::filesystem::path& path)
 
 TEST_F(DecodeBrokenInputs, FilesThatAreNotAudioAreUnreadable)
 {
+    // A FIFO without a writer would block the read for good; a file may also
+    // be swapped for one (or for a link to a device) after a folder walk.
+    const auto fifo = files().path("fifo.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, files().path("link-to-fifo.mp3"));
+    std::filesystem::create_symlink("/dev/zero", files().path("link-to-zeros.mp3"));
     const std::filesystem::path cases[] = {
         files().path("missing.mp3"),
         files().write("empty.wav", ""),
@@ -273,6 +281,9 @@ TEST_F(DecodeBrokenInputs, FilesThatAreNotAudioAreUnreadable)
         files().write("html.m4a", "<!DOCTYPE html><html><body>404 Not Found</body></html>\n"),
         files().folder(),
         std::filesystem::path(),
+        fifo,
+        files().path("link-to-fifo.mp3"),
+        files().path("link-to-zeros.mp3"),
     };
     for (const auto& path : cases)
         expectUnreadable(path);

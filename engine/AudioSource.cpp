@@ -1,0 +1,248 @@
+#include "AudioSource.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Engine {
+
+namespace {
+
+// Containers that carry audio under the accepted file names. The demuxer is
+// chosen from the content; others are refused, above all playlists, concat
+// lists and image sequences, which would open further files or URLs.
+constexpr const char* allowedDemuxers = "wav,w64,mp3,mov,aac,loas,aiff,flac,caf,ogg";
+
+// The demuxer's read buffer; FFmpeg's own file reader uses 32 KiB too.
+constexpr int ioBufferSize = 32 * 1024;
+
+// Process-wide settings, made once: nothing is logged, and no allocation may
+// exceed the bound.
+void configureFfmpeg()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(AudioSource::maxAllocation);
+    });
+}
+
+// A demuxer asks to open another file or URL (an external reference of a
+// movie, a segment of a list): always refused.
+int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+} // namespace
+
+// The descriptor of the file being read, and the reading callbacks that the
+// demuxer's I/O context calls with it.
+class AudioSource::File {
+public:
+    // Null when the path cannot be opened or is not a regular file. Opening
+    // without blocking keeps a FIFO without a writer from stalling here; the
+    // check is made on the descriptor itself, so what is read is what was checked.
+    static std::unique_ptr<File> open(const std::filesystem::path& path)
+    {
+        if (path.empty())
+            return nullptr;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return nullptr;
+        std::unique_ptr<File> file(new File(fd));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return nullptr;
+        // Reads from a regular file ignore the flag; dropping it keeps any
+        // file system that does honour it from returning EAGAIN mid-stream.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+            return nullptr;
+        return file;
+    }
+
+    ~File() { ::close(m_fd); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        const int fd = static_cast<File*>(opaque)->m_fd;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, static_cast<size_t>(size));
+            if (n > 0)
+                return static_cast<int>(n);
+            if (n == 0)
+                return AVERROR_EOF;
+            if (errno != EINTR)
+                return AVERROR(errno);
+        }
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        const int fd = static_cast<File*>(opaque)->m_fd;
+        // The size lets the demuxers bound what a header claims by what the file holds.
+        if (whence & AVSEEK_SIZE) {
+            struct stat status {};
+            return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+        }
+        const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+    }
+
+private:
+    explicit File(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+void AudioSource::AvioContextFree::operator()(AVIOContext* p) const
+{
+    // The demuxer may have replaced the buffer given at creation.
+    av_freep(&p->buffer);
+    avio_context_free(&p);
+}
+
+std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path)
+{
+    configureFfmpeg();
+    std::unique_ptr<AudioSource> source(new AudioSource);
+    if (!source->openStreams(path))
+        return nullptr;
+    return source;
+}
+
+AudioSource::~AudioSource() = default;
+
+bool AudioSource::openStreams(const std::filesystem::path& path)
+{
+    m_file = File::open(path);
+    if (!m_file)
+        return false;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
+    if (!buffer)
+        return false;
+    m_io.reset(avio_alloc_context(buffer, ioBufferSize, 0, m_file.get(), &File::read, nullptr, &File::seek));
+    if (!m_io) {
+        av_free(buffer);
+        return false;
+    }
+
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        return false;
+    context->pb = m_io.get();
+    context->io_open = &refuseToOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    // The name is only a hint for probing (its extension); nothing opens it.
+    const int opened = avformat_open_input(&context, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false; // avformat_open_input has freed the context
+    m_format.reset(context);
+
+    // Pictures, video and data are never decoded, not even to probe them.
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (avformat_find_stream_info(m_format.get(), nullptr) < 0)
+        return false;
+    const AVCodec* codec = nullptr;
+    m_streamIndex = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (m_streamIndex < 0 || !codec)
+        return false;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (static_cast<int>(i) != m_streamIndex)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    const AVStream& stream = *m_format->streams[m_streamIndex];
+    m_decoder.reset(avcodec_alloc_context3(codec));
+    if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), stream.codecpar) < 0)
+        return false;
+    m_decoder->pkt_timebase = stream.time_base;
+    // One thread per file: several files are decoded at the same time.
+    m_decoder->thread_count = 1;
+    if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+        return false;
+
+    m_packet.reset(av_packet_alloc());
+    m_frame.reset(av_frame_alloc());
+    return m_packet && m_frame;
+}
+
+AudioSource::Step AudioSource::next()
+{
+    av_frame_unref(m_frame.get());
+    for (;;) {
+        const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
+        if (received == 0)
+            return Step::frame;
+        if (received == AVERROR_EOF)
+            return Step::end;
+        if (received == AVERROR_INVALIDDATA) {
+            m_damaged = true;
+            continue;
+        }
+        if (received != AVERROR(EAGAIN))
+            return Step::failed;
+        // The decoder wants input; once the input has ended there is none.
+        if (m_inputEnded)
+            return Step::end;
+
+        int sent = 0;
+        if (av_read_frame(m_format.get(), m_packet.get()) < 0) {
+            // End of file, or a read failure mid-stream: both end the input,
+            // and the decoder gives out what it still holds.
+            m_inputEnded = true;
+            sent = avcodec_send_packet(m_decoder.get(), nullptr);
+        } else if (m_packet->stream_index == m_streamIndex) {
+            sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
+            av_packet_unref(m_packet.get());
+        } else {
+            av_packet_unref(m_packet.get());
+        }
+        if (sent == AVERROR_INVALIDDATA)
+            m_damaged = true;
+        else if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF)
+            return Step::failed;
+    }
+}
+
+double AudioSource::headerDuration() const
+{
+    const AVStream& stream = *m_format->streams[m_streamIndex];
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0
+        && stream.time_base.den > 0)
+        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    // Where the stream stores no length (raw MP3 or ADTS without a length
+    // header) FFmpeg fills the container's with its estimate from the bit rate.
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+        return static_cast<double>(m_format->duration) / AV_TIME_BASE;
+    return 0;
+}
+
+int AudioSource::sampleRate() const
+{
+    return m_format->streams[m_streamIndex]->codecpar->sample_rate;
+}
+
+int AudioSource::channelCount() const
+{
+    return m_format->streams[m_streamIndex]->codecpar->ch_layout.nb_channels;
+}
+
+} // namespace Engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "FfmpegPointers.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace Engine {
+
+// The one reader of audio files: the analysis and the preview both decode
+// through it, so both accept and refuse the same files.
+//
+// It opens a local path only, whatever the name looks like, and reads it
+// through the descriptor it checked: the file is opened without blocking,
+// must be a regular file on that descriptor (not a FIFO, device or folder,
+// even one swapped in after a folder walk), and every byte the demuxer sees
+// comes from that descriptor. Only the demuxers of the accepted formats are
+// allowed, and none may open another file or URL (playlists, concat lists,
+// external references). Only the best audio stream is read; cover art, video
+// and data streams are discarded by the demuxer. No single allocation made
+// while reading may exceed maxAllocation, so a header that lies about the size
+// of its metadata cannot make the process take gigabytes.
+//
+// Frames come out as the decoder made them: each carries its own channel
+// layout, sample format and rate, which may change from one frame to the next.
+// Owns the descriptor and every FFmpeg object of the file; not copyable.
+class AudioSource {
+public:
+    // Largest single allocation FFmpeg may make anywhere in the process. A
+    // 35-hour AAC audiobook's packet index (24 bytes a packet, 43 packets a
+    // second at 44.1 kHz) is about 130 MB; everything else an audio file
+    // needs is far smaller.
+    static constexpr size_t maxAllocation = size_t{160} << 20;
+
+    // A sample rate outside 1 kHz...3 MHz is a corrupt header or frame, not audio.
+    static bool plausibleRate(int rate) { return rate >= 1000 && rate <= 3'000'000; }
+
+    // Null when the path is not a readable regular file, no allowed demuxer
+    // takes it, or it has no audio stream with a decoder.
+    static std::unique_ptr<AudioSource> open(const std::filesystem::path& path);
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    enum class Step {
+        frame,  // frame() holds the next decoded frame
+        end,    // the audio ended, or reading the file failed midway
+        failed, // the decoder cannot go on
+    };
+    // Decodes the next frame. Damaged packets are skipped (the decoder
+    // resynchronises on the next one, as players do) and noted in damaged().
+    Step next();
+    // The frame of the last `Step::frame`; valid until the next call.
+    [[nodiscard]] const AVFrame& frame() const { return *m_frame; }
+    // Whether a damaged packet or frame has been skipped so far.
+    [[nodiscard]] bool damaged() const { return m_damaged; }
+
+    // The audio stream's length in seconds as the header states it, or the
+    // container's estimate where no length is stored; 0 when unknown.
+    [[nodiscard]] double headerDuration() const;
+    // The stream's sample rate and channel count as the header states them.
+    [[nodiscard]] int sampleRate() const;
+    [[nodiscard]] int channelCount() const;
+
+private:
+    class File;
+    struct AvioContextFree {
+        void operator()(AVIOContext* p) const;
+    };
+
+    AudioSource() = default;
+    bool openStreams(const std::filesystem::path& path);
+
+    // Declared before the contexts that read through them, so destroyed after.
+    std::unique_ptr<File> m_file;
+    std::unique_ptr<AVIOContext, AvioContextFree> m_io;
+    FormatContextPtr m_format;
+    CodecContextPtr m_decoder;
+    PacketPtr m_packet;
+    FramePtr m_frame;
+    int m_streamIndex = -1;
+    bool m_inputEnded = false;
+    bool m_damaged = false;
+};
+
+} // namespace Engine
