@@ -9,13 +9,14 @@
 class AudioStream;
 class QAudioSink;
 
-// Plays a file on the default sound output: FFmpeg decodes it and a
-// QAudioSink pulls the PCM at the device's own format.
+// Plays a file on the default sound output: the analysis' own audio source
+// decodes it and a QAudioSink pulls the PCM at the device's own format.
 // Why not QMediaPlayer: Qt 6.4's media backend here is GStreamer, whose
 // decoders for AAC, ALAC and CAF are separate packages, and a player reports
-// a bad file only later from the event loop. The analysis' own decoder plays
-// every format the analysis reads, and opening decodes the first frame, so an
-// unplayable file is known before "Can't play" must show.
+// a bad file only later from the event loop. The analysis' source plays
+// every file the analysis reads and refuses the same others, and opening
+// decodes the first frame, so an unplayable file is known before "Can't play"
+// must show.
 // Without a sound device the preview opens and stays silent.
 class AudioPreview final : public PreviewPlayer {
 public:

@@ -7,15 +7,15 @@
 
 #include <memory>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVPacket;
-struct AVFrame;
-struct SwrContext;
+class FrameConverter;
+namespace Engine {
+class AudioSource;
+}
 
 // A file decoded on demand into PCM of a fixed format, from its start to its
-// end, once. Reading pulls packets through the decoder and the resampler, so
-// memory stays small however long the file is. Read-only and sequential.
+// end, once. Reading pulls frames from the file's audio source through a
+// converter to the output format, so memory stays small however long the file
+// is. Read-only and sequential.
 class AudioStream final : public QIODevice {
     Q_OBJECT
 
@@ -34,20 +34,12 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    explicit AudioStream(const QAudioFormat& format);
-    bool openFile(const QString& path);
+    AudioStream(std::unique_ptr<Engine::AudioSource> source, std::unique_ptr<FrameConverter> converter);
     // Appends the next decoded frame's PCM to m_pending; false at the end.
     bool decodeMore();
-    void convert(const AVFrame* frame);
 
-    QAudioFormat m_format;
-    AVFormatContext* m_container = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    SwrContext* m_resampler = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-    int m_streamIndex = -1;
-    bool m_draining = false; // container exhausted, decoder being flushed
+    std::unique_ptr<Engine::AudioSource> m_source;
+    std::unique_ptr<FrameConverter> m_converter;
     bool m_ended = false;
     QByteArray m_pending;
     qsizetype m_pendingPos = 0;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -100,6 +102,61 @@ TEST_F(AudioPreviewFiles, FilesThatAreNotAudioCannotBeOpened)
         touch(m_dir.path(), "zeros.flac", QByteArray(4096, '\0')),
         path("missing.wav"),
         m_dir.path(), // a folder
+    };
+    for (const QString& file : cases) {
+        EXPECT_FALSE(AudioStream::open(file, stereoFloat(44100))) << file.toStdString();
+        EXPECT_FALSE(AudioPreview::open(file)) << file.toStdString();
+    }
+}
+
+// Streams joined end to end, stereo then mono: frames change their channel
+// layout midway and the sound goes on to the end of the file.
+TEST_F(AudioPreviewFiles, LayoutChangeMidwayPlaysToTheEnd)
+{
+    const struct {
+        const char* name;
+        QStringList codec;
+    } cases[] = {
+        {"joined.mp3", {"-c:a", "libmp3lame"}},
+        {"joined.aac", {"-c:a", "aac", "-f", "adts"}},
+    };
+    constexpr int outputRate = 48000;
+    for (const auto& c : cases) {
+        const QString stereo = path(QString("stereo-%1").arg(c.name));
+        const QString mono = path(QString("mono-%1").arg(c.name));
+        ASSERT_TRUE(makeSine(stereo, QStringList{"-ac", "2"} + c.codec)) << c.name;
+        ASSERT_TRUE(makeSine(mono, QStringList{"-ac", "1", "-ar", "22050"} + c.codec)) << c.name;
+        QFile joined(path(c.name));
+        ASSERT_TRUE(joined.open(QIODevice::WriteOnly));
+        for (const QString& part : {stereo, mono}) {
+            QFile in(part);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            joined.write(in.readAll());
+        }
+        joined.close();
+
+        const auto stream = AudioStream::open(joined.fileName(), stereoFloat(outputRate));
+        ASSERT_TRUE(stream) << c.name;
+        const QByteArray pcm = stream->readAll();
+        const double seconds = double(pcm.size()) / sizeof(float) / 2 / outputRate;
+        EXPECT_NEAR(seconds, 1.0, 0.12) << c.name;
+        EXPECT_TRUE(stream->atEnd()) << c.name;
+    }
+}
+
+// What the preview opens is the named regular file and nothing else: lists
+// that name other audio files, and FIFOs that would block the window until
+// someone writes to them, cannot play.
+TEST_F(AudioPreviewFiles, PlaylistsAndSpecialFilesCannotPlay)
+{
+    ASSERT_TRUE(makeSine(path("tone.wav"), {}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.wav")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("fifo.wav"), path("link-to-fifo.mp3")));
+    const QString cases[] = {
+        touch(m_dir.path(), "hls.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\ntone.wav\n#EXT-X-ENDLIST\n"),
+        touch(m_dir.path(), "concat.mp3", "ffconcat version 1.0\nfile 'tone.wav'\n"),
+        path("fifo.wav"),
+        path("link-to-fifo.mp3"),
     };
     for (const QString& file : cases) {
         EXPECT_FALSE(AudioStream::open(file, stereoFloat(44100))) << file.toStdString();
