@@ -1,7 +1,9 @@
 #include "Analyze.h"
 #include "AudioFixtureFolder.h"
+#include "AudioStream.h"
 #include "Decode.h"
 #include "EngineConstants.h"
+#include "LocalPath.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Files whose headers lie about their length, and files that change while
 // they are read.
@@ -80,6 +86,69 @@ TEST(HostileFiles, HeadersClaimingAbsurdLengths)
         ASSERT_TRUE(analysed.ok());
         EXPECT_EQ(analysed.value().duration, decoded.value().duration);
     }
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Runs `work` in a child process and returns its peak resident memory in MiB;
+// the test fails when the child does not exit with status 0.
+double peakMemoryMiBOf(const std::function<bool()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// An M4A whose cover art claims 2 GB: moov (the last atom) and the atoms
+// inside it down to the picture's data grow by that much, and so does the
+// file, sparsely, with zeros. The audio is intact. Reading that "picture"
+// took 2.1 GB and 23 s; now no allocation may come near it, so the file
+// analyses, or fails as unreadable, in bounded memory, and its preview opens
+// or is refused as quickly.
+TEST(HostileFiles, CoverArtClaimingGigabytes)
+{
+    AudioFixtureFolder files;
+    files.ffmpeg("cover.m4a",
+                 "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4"
+                 " -f lavfi -i color=red:size=64x64:duration=0.1"
+                 " -map 0:a -map 1:v -frames:v 1 -c:v png -disposition:v attached_pic -c:a aac");
+    std::string bytes = readBytes(files.path("cover.m4a"));
+    constexpr uint32_t claim = 0x7fff0000;
+    for (const char* atom : {"moov", "udta", "meta", "ilst", "covr", "data"}) {
+        const size_t at = bytes.rfind(atom) - 4;
+        ASSERT_EQ(at + bigEndian32(bytes, at), bytes.size()) << atom << " must end the file";
+        putBigEndian32(bytes, at, bigEndian32(bytes, at) + claim);
+    }
+    const fs::path bomb = files.write("bomb.m4a", bytes);
+    fs::resize_file(bomb, bytes.size() + claim);
+
+    // The fork shares the test's own pages; the bound is far below the claim.
+    constexpr double boundMiB = 512;
+    EXPECT_LT(peakMemoryMiBOf([&] {
+                  const Result<TrackAnalysis> r = Engine::analyze(bomb);
+                  return r.ok() || r.error() == ZovraError::unreadable;
+              }),
+              boundMiB);
+    EXPECT_LT(peakMemoryMiBOf([&] {
+                  QAudioFormat format;
+                  format.setSampleRate(44100);
+                  format.setChannelCount(2);
+                  format.setSampleFormat(QAudioFormat::Float);
+                  const auto stream = AudioStream::open(LocalPath::fromFileSystem(bomb), format);
+                  return !stream || !stream->readAll().isEmpty();
+              }),
+              boundMiB);
 }
 
 // Another program cuts the file short, empties it, grows it with zeros and
