@@ -42,6 +42,12 @@ Store::~Store()
     m_queue.waitForDone();
 }
 
+bool Store::finishAnalyses(std::chrono::milliseconds grace)
+{
+    m_queue.clear();
+    return m_queue.waitForDone(int(grace.count()));
+}
+
 int Store::queueWidthFor(int cores)
 {
     // Two cores stay free for the window and the rest of the desktop.

@@ -59,6 +59,12 @@ public:
     // Withdraws waiting analyses and waits for the running ones.
     ~Store() override;
 
+    // Withdraws the analyses not yet started and gives the running ones up to
+    // `grace` to end. False when some still run: the process should then end
+    // without destroying the store, since a read that never returns (a dead
+    // network mount) would keep it waiting for good.
+    bool finishAnalyses(std::chrono::milliseconds grace);
+
     // The process's store, made on first use with the real analysis and kept
     // as long as the application object.
     static Store& shared();

@@ -151,4 +151,22 @@ TEST_F(AnalysisQueue, WithdrawnJobsReleaseTheirTracks)
     EXPECT_TRUE(waiting.expired());
 }
 
+// At exit a stuck analysis (a read that never returns) is given up on after
+// the grace time instead of being waited for; waiting ones never start.
+TEST_F(AnalysisQueue, FinishingGivesUpOnStuckAnalysesAfterTheGrace)
+{
+    const int width = m_store->queueWidth();
+    QStringList paths;
+    for (int i = 0; i <= width; ++i)
+        paths << file(QString("t%1.wav").arg(i));
+    m_store->add(paths);
+    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width; }));
+
+    EXPECT_FALSE(m_store->finishAnalyses(std::chrono::milliseconds(20)));
+
+    m_analyzer->open();
+    EXPECT_TRUE(m_store->finishAnalyses(std::chrono::seconds(30)));
+    EXPECT_EQ(m_analyzer->started().size(), width);
+}
+
 } // namespace
