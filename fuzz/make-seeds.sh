@@ -38,3 +38,9 @@ for entry in "${formats[@]}"; do
   mv "$tmp/short.$ext" "$out/$ext/short-stereo-44k.$ext"
   mv "$tmp/long.$ext" "$out/$ext/tone-mono-8k.$ext"
 done
+
+# A stream whose channel layout and rate change midway: stereo at 44.1 kHz
+# joined to mono at 8 kHz, for MP3 and ADTS, which allow such joins.
+for ext in mp3 aac; do
+  cat "$out/$ext/short-stereo-44k.$ext" "$out/$ext/tone-mono-8k.$ext" >"$out/$ext/joined-stereo-then-mono.$ext"
+done
