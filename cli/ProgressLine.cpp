@@ -48,10 +48,8 @@ QByteArray ProgressLine::text(qsizetype finished, qsizetype total, double filesP
     if (filesPerSecond <= 0 || finished >= total)
         return line;
     // Below one file a second, per minute reads better than "0.0 files/s".
-    char rate[32];
-    if (filesPerSecond >= 1)
-        std::snprintf(rate, sizeof rate, "  %.1f files/s  ", filesPerSecond);
-    else
-        std::snprintf(rate, sizeof rate, "  %.1f files/min  ", filesPerSecond * 60);
-    return line + rate + clockText(double(total - finished) / filesPerSecond) + " left";
+    // QByteArray::number always writes a decimal point, whatever the locale.
+    const QByteArray rate = filesPerSecond >= 1 ? QByteArray::number(filesPerSecond, 'f', 1) + " files/s"
+                                                : QByteArray::number(filesPerSecond * 60, 'f', 1) + " files/min";
+    return line + "  " + rate + "  " + clockText(double(total - finished) / filesPerSecond) + " left";
 }

@@ -1,6 +1,7 @@
 #include "Fmt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,13 +10,14 @@ namespace Fmt {
 
 std::string bpm(double x)
 {
+    // to_chars never looks at the C library's locale: a desktop set to a
+    // decimal comma must not turn "119.7" into "119,7" (a field too many in a
+    // CSV line). With a precision it rounds as "%.1f" does, ties included.
     const double r = std::round(x); // halves away from zero
+    const bool whole = std::fabs(x - r) < 0.15;
     char buf[64];
-    if (std::fabs(x - r) < 0.15)
-        std::snprintf(buf, sizeof buf, "%.0f", r);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f", x);
-    return buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, whole ? r : x, std::chars_format::fixed, whole ? 0 : 1).ptr;
+    return std::string(buf, end);
 }
 
 std::string duration(double seconds)

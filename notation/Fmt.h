@@ -3,6 +3,7 @@
 #include <string>
 
 // Texts of a tempo and a length, wherever they are shown, copied or exported.
+// Always with a decimal point, whatever the process's locale.
 namespace Fmt {
 
 // Whole number when within 0.15 of one ("128" for 127.9), else "%.1f".
