@@ -1,15 +1,21 @@
 #include "AudioSource.h"
 
+#include "StatedLength.h"
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +80,20 @@ public:
     ~File() { ::close(m_fd); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+
+    // For reading a header field without moving the demuxer's position.
+    bool readAt(int64_t offset, std::span<uint8_t> into) const
+    {
+        size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t n = ::pread(m_fd, into.data() + done, into.size() - done, static_cast<off_t>(offset) + done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                return false;
+        }
+        return true;
+    }
 
     static int read(void* opaque, uint8_t* buffer, int size)
     {
@@ -189,10 +209,15 @@ AudioSource::Step AudioSource::next()
     av_frame_unref(m_frame.get());
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
-        if (received == 0)
+        if (received == 0) {
+            if (m_frame->sample_rate > 0)
+                m_decodedSeconds += static_cast<double>(m_frame->nb_samples) / m_frame->sample_rate;
             return Step::frame;
-        if (received == AVERROR_EOF)
+        }
+        if (received == AVERROR_EOF) {
+            m_reachedEnd = true;
             return Step::end;
+        }
         if (received == AVERROR_INVALIDDATA) {
             m_damaged = true;
             continue;
@@ -200,8 +225,10 @@ AudioSource::Step AudioSource::next()
         if (received != AVERROR(EAGAIN))
             return Step::failed;
         // The decoder wants input; once the input has ended there is none.
-        if (m_inputEnded)
+        if (m_inputEnded) {
+            m_reachedEnd = true;
             return Step::end;
+        }
 
         int sent = 0;
         if (av_read_frame(m_format.get(), m_packet.get()) < 0) {
@@ -222,7 +249,48 @@ AudioSource::Step AudioSource::next()
     }
 }
 
-double AudioSource::headerDuration() const
+double AudioSource::length() const
+{
+    if (const double stated = statedLength(); stated > 0)
+        return stated;
+    if (m_reachedEnd)
+        return m_decodedSeconds;
+    return estimatedLength();
+}
+
+double AudioSource::statedLength() const
+{
+    const AVStream& stream = *m_format->streams[m_streamIndex];
+    const std::string_view demuxer = m_format->iformat->name;
+    const int rate = stream.codecpar->sample_rate;
+    const auto readAt = [this](int64_t offset, std::span<uint8_t> into) { return m_file->readAt(offset, into); };
+    if (demuxer == "mp3") {
+        const std::optional<int64_t> frames = mp3StatedFrames(readAt);
+        return frames && rate > 0 ? static_cast<double>(*frames) / rate : 0;
+    }
+    if (demuxer == "caf") {
+        const std::optional<int64_t> frames = cafStatedFrames(readAt);
+        if (!frames || rate <= 0)
+            return 0;
+        // Some writers (FFmpeg's among them) count the padding of the last
+        // packet as valid; a decoder that read the file to its end and gave
+        // fewer frames knows better.
+        const double stated = static_cast<double>(*frames) / rate;
+        return m_reachedEnd && m_decodedSeconds > 0 ? std::min(stated, m_decodedSeconds) : stated;
+    }
+
+    // These demuxers give the stream's duration as its exact frame count:
+    // PCM data sizes, FLAC's STREAMINFO total (absent when a streaming
+    // encoder wrote 0), MP4 sample tables trimmed by the edit list.
+    const bool exact = demuxer == "wav" || demuxer == "w64" || demuxer == "aiff" || demuxer == "flac"
+        || demuxer.starts_with("mov,");
+    if (exact && stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0
+        && stream.time_base.den > 0)
+        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    return 0;
+}
+
+double AudioSource::estimatedLength() const
 {
     const AVStream& stream = *m_format->streams[m_streamIndex];
     if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0

@@ -55,9 +55,15 @@ public:
     // Whether a damaged packet or frame has been skipped so far.
     [[nodiscard]] bool damaged() const { return m_damaged; }
 
-    // The audio stream's length in seconds as the header states it, or the
-    // container's estimate where no length is stored; 0 when unknown.
-    [[nodiscard]] double headerDuration() const;
+    // The file's length in seconds: the number of audio frames it holds at
+    // its own rate, without encoder delay and padding. Taken from the
+    // container where it states that count exactly (WAV, W64 and AIFF data
+    // sizes, FLAC's total, MP4 sample tables with their edit list, CAF's
+    // packet table, MP3's LAME tag); else, once next() has reached the end,
+    // from the frames the decoder delivered (it drops the priming the
+    // container marks); else the container's estimate from its bit rate and
+    // size; 0 when there is none.
+    [[nodiscard]] double length() const;
     // The stream's sample rate and channel count as the header states them.
     [[nodiscard]] int sampleRate() const;
     [[nodiscard]] int channelCount() const;
@@ -70,6 +76,9 @@ private:
 
     AudioSource() = default;
     bool openStreams(const std::filesystem::path& path);
+    // Seconds as the container states them exactly; 0 when it does not.
+    double statedLength() const;
+    double estimatedLength() const;
 
     // Declared before the contexts that read through them, so destroyed after.
     std::unique_ptr<File> m_file;
@@ -81,6 +90,8 @@ private:
     int m_streamIndex = -1;
     bool m_inputEnded = false;
     bool m_damaged = false;
+    bool m_reachedEnd = false;
+    double m_decodedSeconds = 0;
 };
 
 } // namespace Engine

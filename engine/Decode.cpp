@@ -96,8 +96,7 @@ Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, Resa
         return ZovraError::unreadable;
 
     DecodedAudio audio;
-    audio.duration = source->headerDuration();
-    audio.samples.reserve(reserveFor(audio.duration));
+    audio.samples.reserve(reserveFor(source->length()));
     SignalCollector collector(kind, audio.samples);
 
     // Damaged packets are skipped; a decoder or converter error ends decoding.
@@ -121,6 +120,7 @@ Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, Resa
 
     if (audio.samples.empty() && sawError)
         return ZovraError::unreadable;
+    audio.duration = source->length();
     return audio;
 }
 

@@ -9,7 +9,8 @@ namespace Engine {
 
 // The analysis signal of one file: mono 32-bit float at 22050 Hz from the
 // file's start, at most maxSamples of it, plus the file's whole length in
-// seconds as its header states (not counted from the samples, not capped).
+// seconds (AudioSource::length(): its exact frame count at its own rate
+// where that can be known, not capped).
 struct DecodedAudio {
     std::vector<float> samples;
     double duration = 0;
