@@ -210,8 +210,12 @@ AudioSource::Step AudioSource::next()
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
-            if (m_frame->sample_rate > 0)
-                m_decodedSeconds += static_cast<double>(m_frame->nb_samples) / m_frame->sample_rate;
+            if (m_frame->sample_rate != m_decodedRate) {
+                m_decodedSecondsBefore = decodedLength();
+                m_decodedFrames = 0;
+                m_decodedRate = m_frame->sample_rate;
+            }
+            m_decodedFrames += m_frame->nb_samples;
             return Step::frame;
         }
         if (received == AVERROR_EOF) {
@@ -254,8 +258,14 @@ double AudioSource::length() const
     if (const double stated = statedLength(); stated > 0)
         return stated;
     if (m_reachedEnd)
-        return m_decodedSeconds;
+        return decodedLength();
     return estimatedLength();
+}
+
+double AudioSource::decodedLength() const
+{
+    const double now = m_decodedRate > 0 ? static_cast<double>(m_decodedFrames) / m_decodedRate : 0;
+    return m_decodedSecondsBefore + now;
 }
 
 double AudioSource::statedLength() const
@@ -276,7 +286,7 @@ double AudioSource::statedLength() const
         // packet as valid; a decoder that read the file to its end and gave
         // fewer frames knows better.
         const double stated = static_cast<double>(*frames) / rate;
-        return m_reachedEnd && m_decodedSeconds > 0 ? std::min(stated, m_decodedSeconds) : stated;
+        return m_reachedEnd && decodedLength() > 0 ? std::min(stated, decodedLength()) : stated;
     }
 
     // These demuxers give the stream's duration as its exact frame count:

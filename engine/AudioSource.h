@@ -79,6 +79,7 @@ private:
     // Seconds as the container states them exactly; 0 when it does not.
     double statedLength() const;
     double estimatedLength() const;
+    double decodedLength() const;
 
     // Declared before the contexts that read through them, so destroyed after.
     std::unique_ptr<File> m_file;
@@ -91,7 +92,11 @@ private:
     bool m_inputEnded = false;
     bool m_damaged = false;
     bool m_reachedEnd = false;
-    double m_decodedSeconds = 0;
+    // Frames delivered so far, counted at each rate the stream had.
+    int64_t m_decodedFrames = 0;
+    int m_decodedRate = 0;
+    double m_decodedSecondsBefore = 0; // at earlier rates
+
 };
 
 } // namespace Engine

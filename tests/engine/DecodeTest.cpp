@@ -72,21 +72,24 @@ TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
         {"s32.wav", "-c:a pcm_s32le", 2, 0.001, 0.01f},
         {"f32.wav", "-c:a pcm_f32le", 2, 0.001, 0.01f},
         {"s16.wave", "-c:a pcm_s16le -f wav", 2, 0.001, 0.01f},
-        {"lame.mp3", "-c:a libmp3lame -b:a 128k", 1200, 0.06, 0.05f},
-        // No frame-count header: the length is FFmpeg's estimate from the bit rate.
+        {"lame.mp3", "-c:a libmp3lame -b:a 128k", 1200, 0.001, 0.05f},
+        // No LAME tag: the decoded frames give the length, with the encoder's
+        // and the decoder's delays and the last frame's padding in it (under 0.06 s).
         {"no-length-header.mp3", "-c:a libmp3lame -b:a 128k -write_xing 0", 1200, 0.06, 0.05f},
-        {"aac.m4a", "-c:a aac -b:a 128k", 1200, 0.06, 0.05f},
+        {"aac.m4a", "-c:a aac -b:a 128k", 1200, 0.001, 0.05f},
         {"alac.m4a", "-c:a alac", 2, 0.001, 0.01f},
-        {"adts.aac", "-c:a aac -b:a 128k -f adts", 2100, 0.1, 0.05f},
+        // Raw ADTS states no delay: the decoded frames, priming and padding
+        // included (under 2048 frames, 0.047 s).
+        {"adts.aac", "-c:a aac -b:a 128k -f adts", 2100, 0.047, 0.05f},
         {"s16.aif", "-c:a pcm_s16be -f aiff", 2, 0.001, 0.01f},
         {"s24.aiff", "-c:a pcm_s24be -f aiff", 2, 0.001, 0.01f},
         {"f32.aifc", "-c:a pcm_f32be -f aiff", 2, 0.001, 0.01f},
         {"lossless.flac", "-c:a flac", 2, 0.001, 0.01f},
         {"pcm.caf", "-c:a pcm_s16le -f caf", 2, 0.001, 0.01f},
-        {"alac.caf", "-c:a alac -f caf", 2100, 0.1, 0.01f},
-        {"aac.mp4", "-c:a aac -b:a 128k -f mp4", 1200, 0.06, 0.05f},
+        {"alac.caf", "-c:a alac -f caf", 2100, 0.001, 0.01f},
+        {"aac.mp4", "-c:a aac -b:a 128k -f mp4", 1200, 0.001, 0.05f},
         {"apple.alac", "-c:a alac -f ipod", 2, 0.001, 0.01f},
-        {"book.m4b", "-c:a aac -b:a 128k -f ipod", 1200, 0.06, 0.05f},
+        {"book.m4b", "-c:a aac -b:a 128k -f ipod", 1200, 0.001, 0.05f},
     };
     std::vector<AudioFixtureFolder::Output> outputs;
     for (const auto& c : cases)
@@ -301,7 +304,7 @@ TEST_F(DecodeBrokenInputs, TruncatedMp3KeepsWhatWasDecoded)
     const auto result = decode(cut);
     ASSERT_TRUE(result.ok());
     EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 1.5 * rate, 0.1 * rate);
-    EXPECT_NEAR(result.value().duration, 3.0, 0.06);
+    EXPECT_NEAR(result.value().duration, 3.0, 0.001);
 }
 
 // Overwrites the payload of every ADTS frame from `firstFrame` on with a fixed
@@ -463,7 +466,7 @@ TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
         const auto result = decode(files().path(output.name));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
-        EXPECT_NEAR(result.value().duration, 2.0, 0.06);
+        EXPECT_NEAR(result.value().duration, 2.0, 0.001);
         EXPECT_NEAR(toneFrequency(between(result.value().samples, 0.25, 1.75)), 440.0, 1.0);
     }
 }
