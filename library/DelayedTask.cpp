@@ -5,6 +5,8 @@
 TimerDelayedTask::TimerDelayedTask()
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late (70 ms of the toast's 1.4 s).
+    m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         // Moved out first: the task may start a new schedule of this object.
         auto task = std::exchange(m_task, nullptr);
