@@ -61,11 +61,7 @@ int Store::queueWidth() const
 
 int Store::indexOf(const QUuid& id) const
 {
-    if (id.isNull())
-        return -1;
-    const auto found = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
-                                    [&](const auto& track) { return track->id() == id; });
-    return found == m_tracks.cend() ? -1 : int(found - m_tracks.cbegin());
+    return id.isNull() ? -1 : int(m_indexById.value(id, -1));
 }
 
 void Store::setSelection(const QUuid& id)
@@ -81,24 +77,34 @@ Track* Store::selected() const
     return index >= 0 ? m_tracks[index].get() : nullptr;
 }
 
-int Store::pendingCount() const
-{
-    return int(std::count_if(m_tracks.cbegin(), m_tracks.cend(),
-                             [](const auto& track) { return track->isPending(); }));
-}
-
 void Store::setTracks(QList<std::shared_ptr<Track>> tracks)
 {
+    QHash<QUuid, qsizetype> indexById;
+    indexById.reserve(tracks.size());
+    for (qsizetype i = 0; i < tracks.size(); ++i)
+        indexById.insert(tracks[i]->id(), i);
     // Only listed tracks are forwarded: a removed track whose analysis still
-    // runs changes nothing visible.
-    for (const auto& track : std::as_const(m_tracks))
-        disconnect(track.get(), nullptr, this, nullptr);
-    m_tracks = std::move(tracks);
+    // runs changes nothing visible. Tracks that stay keep their connections.
     for (const auto& track : std::as_const(m_tracks)) {
+        if (!indexById.contains(track->id()))
+            disconnect(track.get(), nullptr, this, nullptr);
+    }
+    for (const auto& track : std::as_const(tracks)) {
+        if (m_indexById.contains(track->id()))
+            continue;
         Track* listed = track.get();
-        connect(listed, &Track::stateChanged, this, [this, listed] { emit trackChanged(listed); });
+        connect(listed, &Track::stateChanged, this, [this, listed, wasPending = listed->isPending()]() mutable {
+            if (listed->isPending() != wasPending) {
+                wasPending = !wasPending;
+                m_pendingCount += wasPending ? 1 : -1;
+            }
+            emit trackChanged(listed);
+        });
         connect(listed, &Track::bpmFactorChanged, this, [this, listed] { emit trackChanged(listed); });
     }
+    m_tracks = std::move(tracks);
+    m_indexById = std::move(indexById);
+    m_pendingCount = int(std::count_if(m_tracks.cbegin(), m_tracks.cend(), [](const auto& t) { return t->isPending(); }));
     emit tracksChanged();
     emit changed();
 }

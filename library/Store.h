@@ -5,6 +5,7 @@
 #include "PreviewPlayer.h"
 #include "Track.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -75,7 +76,7 @@ public:
 
     // In the order of adding; never re-sorted.
     const QList<std::shared_ptr<Track>>& tracks() const { return m_tracks; }
-    // Position of the track with this id in tracks(), -1 when absent.
+    // Position of the track with this id in tracks(), -1 when absent. Constant time.
     int indexOf(const QUuid& id) const;
 
     // Null when nothing is selected; otherwise always a listed track's id.
@@ -88,8 +89,8 @@ public:
     QUuid playing() const { return m_playing; }
     // Empty when no toast is shown.
     QString toast() const { return m_toast; }
-    // Tracks still queued or analysing.
-    int pendingCount() const;
+    // Tracks still queued or analysing. Kept as states change: constant time.
+    int pendingCount() const { return m_pendingCount; }
 
     // Expands folders, keeps new audio files, appends one queued track each,
     // selects the first new one when nothing was selected, queues analyses.
@@ -142,6 +143,9 @@ private:
     std::function<std::unique_ptr<PreviewPlayer>(const QString&)> m_openPlayer;
 
     QList<std::shared_ptr<Track>> m_tracks;
+    // Kept with m_tracks, so that per-track updates of a long list stay cheap.
+    QHash<QUuid, qsizetype> m_indexById;
+    int m_pendingCount = 0;
     QUuid m_selection;
     QUuid m_playing;
     QString m_toast;

@@ -31,10 +31,9 @@ TEST_F(HeaderFooter, FooterFollowsTheLibraryAndItsAnalyses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1"; }));
     EXPECT_EQ(footer.statusText(), "2 files · analyzing 1");
     m_analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_store->pendingCount() == 0; }));
-    EXPECT_EQ(footer.statusText(), "2 files");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files"; }));
     m_store->clear();
-    EXPECT_EQ(footer.statusText(), "Key · BPM · Wheel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "Key · BPM · Wheel"; }));
 }
 
 TEST_F(HeaderFooter, ButtonsShowOnlyWhileTheLibraryHoldsTracks)

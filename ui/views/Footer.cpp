@@ -11,6 +11,7 @@
 namespace {
 constexpr int sidePadding = 18;
 constexpr int spacing = 8;
+constexpr std::chrono::milliseconds frameInterval{16}; // 60 frames a second
 } // namespace
 
 Footer::Footer(Store& store, QWidget* parent) : QWidget(parent), m_store(store), m_status(new Label2(QString(), this))
@@ -32,7 +33,13 @@ Footer::Footer(Store& store, QWidget* parent) : QWidget(parent), m_store(store),
     row->addLayout(credit);
 
     // changed() follows every finished analysis as well as every list change.
-    connect(&m_store, &Store::changed, this, &Footer::updateStatus);
+    m_nextFrame.setSingleShot(true);
+    m_nextFrame.setInterval(frameInterval);
+    connect(&m_nextFrame, &QTimer::timeout, this, &Footer::updateStatus);
+    connect(&m_store, &Store::changed, this, [this] {
+        if (!m_nextFrame.isActive())
+            m_nextFrame.start();
+    });
     updateStatus();
 }
 

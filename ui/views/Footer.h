@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class Label2;
@@ -24,4 +25,7 @@ private:
 
     Store& m_store;
     Label2* m_status;
+    // Analyses end by the thousand on a large drop: the line is redrawn at
+    // most once a frame.
+    QTimer m_nextFrame;
 };

@@ -53,10 +53,8 @@ Track* TrackListModel::trackAt(int row) const
 
 int TrackListModel::rowOf(const QUuid& id) const
 {
-    if (id.isNull())
-        return -1;
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const auto& t) { return t->id() == id; });
-    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
+    // The rows follow the store's list as soon as it changes, so its index serves.
+    return m_store.indexOf(id);
 }
 
 void TrackListModel::syncTracks()
