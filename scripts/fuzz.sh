@@ -43,7 +43,7 @@ run() {
       local start=$SECONDS rc=0 times=$work/logs/$name-$ext.time
       # GNU time reports user + system seconds of the fuzzer.
       ZOVRA_FUZZ_EXTENSION=$ext /usr/bin/time -f '%U %S' -o "$times" \
-        nice -n 19 "$fuzzer" -max_total_time="$slice" -rss_limit_mb=2048 -timeout=30 -max_len=65536 \
+        nice -n 5 "$fuzzer" -max_total_time="$slice" -rss_limit_mb=2048 -timeout=30 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$work/crashes/$name-$ext-" \
         "$work/corpus/$name/$ext" "fuzz/seeds/$ext" >"$log" 2>&1 || rc=$?
       local cpu runs
