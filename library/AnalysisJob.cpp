@@ -1,24 +1,24 @@
 #include "AnalysisJob.h"
 
 #include "LocalPath.h"
+#include "MainThreadInbox.h"
 #include "Store.h"
 #include "Track.h"
 
 #include <optional>
 #include <utility>
 
-AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze)
-    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze))
+AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
+                         MainThreadInbox& inbox)
+    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze)), m_inbox(inbox)
 {
 }
 
 void AnalysisJob::run()
 {
     std::shared_ptr<Track> track = std::move(m_track);
-    Track* target = track.get();
 
-    QMetaObject::invokeMethod(target, [track] { track->setState(Track::State::analyzing); },
-                              Qt::QueuedConnection);
+    m_inbox.post([track] { track->setState(Track::State::analyzing); });
 
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
     const std::filesystem::path path = LocalPath::toFileSystem(track->url());
@@ -31,15 +31,12 @@ void AnalysisJob::run()
         // Nothing may escape a worker; whatever went wrong, the track failed.
     }
 
-    QMetaObject::invokeMethod(
-        target,
-        [track = std::move(track), store = std::move(m_store), analysis] {
-            if (analysis)
-                track->setDone(*analysis);
-            else
-                track->setState(Track::State::failed);
-            if (store)
-                store->notifyChanged();
-        },
-        Qt::QueuedConnection);
+    m_inbox.post([track = std::move(track), store = std::move(m_store), analysis] {
+        if (analysis)
+            track->setDone(*analysis);
+        else
+            track->setState(Track::State::failed);
+        if (store)
+            store->notifyChanged();
+    });
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class MainThreadInbox;
 class Store;
 class Track;
 
@@ -18,16 +19,18 @@ using Analyzer = std::function<Result<TrackAnalysis>(const std::filesystem::path
 // The analysis of one track on a worker of the store's queue. The job holds
 // its track strongly (it writes the state even after the track left the
 // library) and the store weakly. Every model change is posted to the main
-// thread, and the job's last reference to the track goes with the final
-// posted task, so a Track is never destroyed on a worker. A job withdrawn
-// before it starts is deleted on the main thread by the queue.
+// thread through the store's inbox, which outlives the store's jobs, and the
+// job's last reference to the track goes with the final posted task, so a
+// Track is never destroyed on a worker. A job withdrawn before it starts is
+// deleted on the main thread by the queue.
 class AnalysisJob final : public QRunnable {
 public:
-    AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze);
+    AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze, MainThreadInbox& inbox);
     void run() override;
 
 private:
     std::shared_ptr<Track> m_track;
     QPointer<Store> m_store;
     Analyzer m_analyze;
+    MainThreadInbox& m_inbox;
 };

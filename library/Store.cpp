@@ -136,7 +136,7 @@ void Store::add(const QStringList& paths)
 void Store::enqueue(const std::shared_ptr<Track>& track)
 {
     // Equal priorities keep the queue first-in, first-out.
-    m_queue.start(new AnalysisJob(track, this, m_analyze));
+    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox));
 }
 
 bool Store::handleDrop(const QMimeData* data)

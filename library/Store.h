@@ -2,6 +2,7 @@
 
 #include "AnalysisJob.h"
 #include "DelayedTask.h"
+#include "MainThreadInbox.h"
 #include "PreviewPlayer.h"
 #include "Track.h"
 
@@ -149,6 +150,8 @@ private:
     QUuid m_selection;
     QUuid m_playing;
     QString m_toast;
+    // Before the queue: destroyed after it, once no job can post any more.
+    MainThreadInbox m_inbox;
     QThreadPool m_queue;
     std::unique_ptr<PreviewPlayer> m_player;
     std::unique_ptr<DelayedTask> m_toastWork;

@@ -1,0 +1,39 @@
+#include "MainThreadInbox.h"
+
+#include <QElapsedTimer>
+
+MainThreadInbox::MainThreadInbox(QObject* parent) : QObject(parent) {}
+
+void MainThreadInbox::post(std::function<void()> task)
+{
+    std::lock_guard lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+    if (!m_scheduled) {
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, &MainThreadInbox::drain, Qt::QueuedConnection);
+    }
+}
+
+void MainThreadInbox::drain()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_tasks.empty()) {
+                m_scheduled = false;
+                return;
+            }
+            if (elapsed.elapsed() >= budget.count()) {
+                QMetaObject::invokeMethod(this, &MainThreadInbox::drain, Qt::QueuedConnection);
+                return;
+            }
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        // Run, and destroyed, here: what the task holds is released on this thread.
+        task();
+    }
+}
