@@ -121,8 +121,9 @@ QString helpText()
         "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
         "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
-        "Exit status: 0 every file analysed, 1 a file failed or a path does not\n"
-        "exist, 2 bad usage.\n");
+        "Exit status: 0 every file analysed, 1 a file failed, a path does not\n"
+        "exist, or standard output could not be written (the run stops at the\n"
+        "first write that fails, with the reason on standard error), 2 bad usage.\n");
 }
 
 QString versionText()

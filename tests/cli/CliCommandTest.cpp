@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -45,20 +47,35 @@ struct Outcome {
     int status = -1;
     QByteArray out;
     QByteArray err;
+    int analysed = 0;
 };
 
-Outcome runCli(const QStringList& args, bool terminal = false)
+// `failingWrite`: from this write to standard output on (0 = the first),
+// every write fails as on a full disk.
+Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1)
 {
     Outcome o;
+    std::atomic<int> analysed{0};
+    int writes = 0;
     CliCommand::Console console;
-    console.out = [&](const QByteArray& b) { o.out += b; };
+    console.out = [&](const QByteArray& b) {
+        if (failingWrite >= 0 && writes++ >= failingWrite)
+            return ENOSPC;
+        o.out += b;
+        return 0;
+    };
     console.err = [&](const QByteArray& b) { o.err += b; };
     console.errIsTerminal = terminal;
     console.cores = 4;
     console.seconds = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
-    o.status = CliCommand::run(args, standIn, console);
+    const auto counted = [&](const QString& path) {
+        ++analysed;
+        return standIn(path);
+    };
+    o.status = CliCommand::run(args, counted, console);
+    o.analysed = analysed;
     return o;
 }
 
@@ -212,6 +229,35 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
         if (c.status == 2) {
             EXPECT_EQ(o.err.count('\n'), 2) << "reason and one usage line";
         }
+    }
+}
+
+TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
+{
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many.append(QString("%1.wav").arg(i, 2, 10, QChar('0')));
+    make(many);
+    struct Case {
+        QStringList args;
+        int failingWrite;
+        const char* outStartsWith;
+    };
+    const Case cases[] = {
+        {{m_root}, 0, ""},                                                        // the CSV header
+        {{m_root}, 3, "File,Key,Wheel,BPM,Alt Key,Length,Path\n\"01.wav\""},      // a CSV line
+        {{"--json", m_root}, 2, "{\"path\":"},                                     // a JSON line
+        {{"--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+    };
+    const QByteArray reason = "zovra-cli: standard output: No space left on device\n";
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString() + " / write " + std::to_string(c.failingWrite);
+        const Outcome o = runCli(c.args, false, c.failingWrite);
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_TRUE(o.out.startsWith(c.outStartsWith)) << name << ": " << o.out.toStdString();
+        EXPECT_EQ(o.err, reason) << name;
+        EXPECT_LT(o.analysed, 20) << name << ": the run went on";
     }
 }
 
