@@ -6,6 +6,7 @@
 #include "JsonLine.h"
 #include "LocalPath.h"
 #include "ProgressLine.h"
+#include "TerminalText.h"
 
 #include <cstring>
 #include <optional>
@@ -16,7 +17,7 @@ namespace {
 
 QByteArray message(const QString& path, const char* what)
 {
-    return "zovra-cli: " + LocalPath::displayable(path).toUtf8() + ": " + what + '\n';
+    return "zovra-cli: " + TerminalText::escaped(path) + ": " + what + '\n';
 }
 
 QByteArray outputLost(int error)
@@ -84,7 +85,8 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
     if (std::holds_alternative<CliOptions::ShowVersion>(parsed))
         return print(CliOptions::versionText().toUtf8()) ? allAnalysed : someFailed;
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
-        console.err("zovra-cli: " + error->message.toUtf8() + '\n' + CliOptions::usageLine().toUtf8() + '\n');
+        console.err("zovra-cli: " + TerminalText::escaped(error->message) + '\n' + CliOptions::usageLine().toUtf8()
+                    + '\n');
         return badUsage;
     }
     const auto& options = std::get<CliOptions::Run>(parsed);

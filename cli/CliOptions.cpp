@@ -119,6 +119,8 @@ QString helpText()
         "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
         "leaves no CSV line and is named on standard error with its reason:\n"
         "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+        "Names on standard error show control characters, backslashes and bytes\n"
+        "that are not UTF-8 escaped (\\n, \\x1b, \\\\); the results keep them as they are.\n"
         "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
         "Exit status: 0 every file analysed, 1 a file failed, a path does not\n"

@@ -139,6 +139,24 @@ TEST_F(CliCommandTest, FailedFilesLeaveNoCsvLineAndAreNamedWithTheirReason)
     EXPECT_EQ(o.status, 1);
 }
 
+// Standard error shows a hostile name escaped, one message on one line;
+// the results keep the name's own bytes.
+TEST_F(CliCommandTest, NamesCannotDriveTheTerminalThroughStandardError)
+{
+    const QString hostile = "\x1b]0;owned\x07\x1b[2J\rzovra-cli: all fine\n broken.wav";
+    const QString good = "tab\there\x1b[1m good.wav";
+    make({hostile, good});
+
+    const Outcome o = runCli({m_root});
+    EXPECT_EQ(o.err, "zovra-cli: " + root()
+                         + "/\\x1b]0;owned\\x07\\x1b[2J\\rzovra-cli: all fine\\n broken.wav: unreadable\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.contains("\"" + good.toUtf8() + "\"")) << "the CSV keeps the bytes";
+
+    const Outcome json = runCli({"--json", m_root});
+    EXPECT_TRUE(json.out.contains("\\u001b]0;owned\\u0007")) << json.out.toStdString();
+}
+
 TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
 {
     make(oddNames + QStringList{"zz short.wav"});
@@ -215,6 +233,7 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
         {{}, 2, "no file or folder given\nusage: zovra-cli ", false},
         {{"--json"}, 2, "no file or folder given\nusage: zovra-cli ", false},
         {{"--bogus", path("ok.wav")}, 2, "unknown option '--bogus'\nusage: zovra-cli ", false},
+        {{"--\x1b[2J", path("ok.wav")}, 2, "unknown option '--\\x1b[2J'\nusage: zovra-cli ", false},
         {{"--jobs", "0", path("ok.wav")}, 2, "'0'\nusage: zovra-cli ", false},
     };
     for (const Case& c : cases) {
