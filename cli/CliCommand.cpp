@@ -15,7 +15,7 @@ namespace CliCommand {
 
 namespace {
 
-QByteArray message(const QString& path, const char* what)
+QByteArray message(const QString& path, const QByteArray& what)
 {
     return "zovra-cli: " + TerminalText::escaped(path) + ": " + what + '\n';
 }
@@ -92,24 +92,20 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
     const auto& options = std::get<CliOptions::Run>(parsed);
 
     bool anyFailed = false;
-    QStringList existing;
-    for (const QString& path : options.paths) {
-        const LocalPath::Kind kind = LocalPath::kindOf(path);
-        if (kind == LocalPath::Kind::missing) {
-            console.err(message(AudioFiles::identityKey(path), "no such file or folder"));
-            anyFailed = true;
-            continue;
-        }
-        // The library drops these without a word; here the user named them.
-        if (kind != LocalPath::Kind::folder && !(kind == LocalPath::Kind::file && AudioFiles::qualifies(path)))
-            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
-        existing.append(path);
-    }
-
+    const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
+        console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
+        anyFailed = true;
+    };
     QSet<QString> known;
-    QStringList files = AudioFiles::expandNew(existing, known);
-    for (QString& f : files)
-        f = AudioFiles::identityKey(f);
+    QStringList files;
+    for (const QString& path : options.paths) {
+        // The library drops these without a word; here the user named them.
+        const LocalPath::Kind kind = LocalPath::kindOf(path);
+        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
+            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
+            files.append(AudioFiles::identityKey(file));
+    }
 
     const bool csv = options.format == CliOptions::Format::csv;
     if (csv && !print(CsvFormat::header()))

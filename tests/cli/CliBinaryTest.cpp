@@ -17,6 +17,9 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -289,6 +292,34 @@ TEST_F(CliBinary, LostOutputIsAFailure)
                 << c.what << ' ' << format << ": " << o.err.toStdString();
         }
     }
+}
+
+// A folder that cannot be read, named or met in a walk, is named with the
+// reason, and the run fails; the rest is still analysed.
+TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("in/locked") && root.mkpath("locked"));
+    ASSERT_TRUE(QFile::copy(fixture().path("odd/track 2.flac"), root.filePath("in/ok.flac")));
+    ASSERT_TRUE(QFile::copy(fixture().path("odd/track 2.flac"), root.filePath("in/locked/inside.flac")));
+    for (const char* locked : {"in/locked", "locked"})
+        ::chmod(QFile::encodeName(root.filePath(locked)).constData(), 0);
+
+    // Root reads past permissions; the child gives that up (nothing changes
+    // for anyone else).
+    const Outcome o = runCli({root.filePath("locked"), root.filePath("in")}, [] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+    for (const char* locked : {"in/locked", "locked"})
+        ::chmod(QFile::encodeName(root.filePath(locked)).constData(), 0700);
+
+    const QByteArray shown = dir.path().toUtf8();
+    EXPECT_EQ(o.err, "zovra-cli: " + shown + "/locked: Permission denied\n"
+                     "zovra-cli: " + shown + "/in/locked: Permission denied\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.contains("\"ok.flac\",Am,")) << o.out.toStdString();
 }
 
 } // namespace

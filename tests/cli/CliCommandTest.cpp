@@ -216,7 +216,8 @@ TEST_F(CliCommandTest, PathsArePrintedAbsoluteAndCleanedAndNamedOnce)
 
 TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
 {
-    make({"ok.wav", "short.wav", "notes.txt"});
+    make({"ok.wav", "short.wav", "notes.txt", "walked/ok.wav"});
+    ASSERT_TRUE(QFile::link(path("nowhere.wav"), path("walked/gone.wav")));
     struct Case {
         QStringList args;
         int status;
@@ -226,8 +227,10 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
     const Case cases[] = {
         {{path("ok.wav")}, 0, "", true},
         {{path("ok.wav"), path("short.wav")}, 1, "short.wav: too short\n", true},
-        {{path("missing.wav"), path("ok.wav")}, 1, "missing.wav: no such file or folder\n", true},
-        {{path("no folder")}, 1, "no folder: no such file or folder\n", true},
+        {{path("missing.wav"), path("ok.wav")}, 1, "missing.wav: No such file or directory\n", true},
+        {{path("no folder")}, 1, "no folder: No such file or directory\n", true},
+        // left out of a walk for a reason other than its name
+        {{path("walked")}, 1, "walked/gone.wav: No such file or directory\n", true},
         // named by the user but not audio: said so, not a failure
         {{path("notes.txt")}, 0, "notes.txt: not an audio file, skipped\n", true},
         {{}, 2, "no file or folder given\nusage: zovra-cli ", false},
