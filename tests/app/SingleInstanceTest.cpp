@@ -110,7 +110,7 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const QByteArray tag = QByteArray::fromHex("5a4f5632");
+    const QByteArray tag = QByteArray::fromHex("5a4f5633");
     const QByteArray garbage[] = {
         QByteArray(64, '\x7f'),
         tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
