@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 #include <sys/socket.h>
@@ -203,9 +204,10 @@ void SingleInstance::readRequest(QLocalSocket* socket, Incoming& incoming)
     incoming.paths = std::move(*paths);
     incoming.received.clear();
     incoming.answered = true;
+    incoming.deadline->start(m_limits.deadline);
+    // Last: a launch that has gone closes the connection right here.
     socket->putChar(answer);
     socket->flush();
-    incoming.deadline->start(m_limits.deadline);
 }
 
 void SingleInstance::readConfirmation(QLocalSocket* socket, Incoming& incoming)
