@@ -19,10 +19,16 @@
 #include <optional>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -311,28 +317,53 @@ TEST_F(SingleInstanceTest, SimultaneousLaunchesMakeExactlyOneListener)
     EXPECT_EQ(received, launches - 1);
 }
 
-// A listener of another user's, where this user's socket should be, is told
-// nothing; the launch runs its own window.
+// A listener of another user's where this user's socket should be, taking
+// anyone's requests, is told nothing; the launch runs its own window.
 TEST_F(SingleInstanceTest, LaunchTellsNothingToAListenerOfAnotherUser)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can start a process as another user";
+        GTEST_SKIP() << "only root can listen as another user";
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
-    QProcess stranger;
-    stranger.setChildProcessModifier([] {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath());
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    int ready[2];
+    int heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+
+    // The stranger: a forked child that makes plain system calls only. It
+    // passes on what it was sent, then answers as a window would.
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
         constexpr uid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(99);
-    });
-    stranger.start(ZOVRA_INSTANCE_PROBE, {socketPath(), "1"});
-    ASSERT_TRUE(stranger.waitForReadyRead(processTimeoutMs));
-    ASSERT_EQ(stranger.readLine().trimmed(), "primary");
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0
+            || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener, 1) != 0 || ::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char sent[4096];
+        const ssize_t size = ::read(connection, sent, sizeof sent);
+        if (size > 0 && ::write(heard[1], sent, size_t(size)) == size)
+            ::send(connection, "k", 1, MSG_NOSIGNAL);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stranger does not listen";
 
     EXPECT_EQ(SingleInstance(socketPath()).start({"/music/secret.wav"}), SingleInstance::Role::alone);
 
-    stranger.kill();
-    stranger.waitForFinished(processTimeoutMs);
-    EXPECT_FALSE(stranger.readAllStandardOutput().contains("secret")) << "the stranger heard the path";
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    char sent[4096];
+    EXPECT_EQ(::read(heard[0], sent, sizeof sent), 0) << "the stranger was told something";
+    ::close(ready[0]);
+    ::close(heard[0]);
 }
 
 // Connections that do not finish in time are closed, and their paths, if
