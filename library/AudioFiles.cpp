@@ -52,8 +52,8 @@ void tellNotRegular(const SkipReport& report, const QString& path)
 // UTF-8 are kept (see LocalPath). Hidden entries are neither listed nor
 // entered. Symbolic links to files are taken; links to folders are not
 // followed, so a link back up the tree cannot make the walk endless. Only
-// regular files are taken: a pipe would block its reader for ever. A folder
-// that cannot be read and an entry that cannot be looked at are reported.
+// regular files are taken: a pipe would block its reader for ever. What is
+// left out for a reason other than its name goes to `report`.
 void walk(const QString& folder, const QByteArray& bytes, QStringList& found, const SkipReport& report)
 {
     DIR* dir = ::opendir(bytes.constData());
