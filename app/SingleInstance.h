@@ -1,33 +1,54 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 
-class QLocalServer;
+class LocalListener;
 class QLocalSocket;
+class QTimer;
+
+// What the listening side grants the launches that connect to it. A launch
+// sends its request as soon as it is connected, so these only ever stop
+// connections that are not launches of ours.
+struct HandOverLimits {
+    // To deliver the request, and again to confirm the answer.
+    std::chrono::milliseconds deadline{2000};
+    // Connections open at once; a new one closes the oldest.
+    int connections = 16;
+    // The sizes that the requests being read declare, all together.
+    qint64 bytesInFlight = 64 * 1024 * 1024;
+};
 
 // One running window per user. The first launch listens on a local socket
-// in the user's runtime folder (only the user can reach it, and connections
-// from other users are refused); a later launch sends its paths there and
-// ends. Start-up is serialised by a lock file beside the socket, so two
-// launches at the same moment cannot both become the listener.
+// in a folder only the user can reach (see PrivateFolder), taking
+// connections from the same user only; a later launch makes sure the
+// listener is the same user too, sends its paths there and ends. Start-up is
+// serialised by a lock file beside the socket, so two launches at the same
+// moment cannot both become the listener.
+//
+// A hand-over takes three steps: the launch sends its paths, the listener
+// answers, the launch confirms and ends. The listener takes the paths only
+// on the confirmation, so a launch that gave up waiting for a busy window
+// (and opens its own) never has them added by that window as well.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
         primary,    // this process listens; run the window
         handedOver, // a running instance took the paths; exit
-        alone,      // no running instance and no socket: run without hand-over
+        alone,      // no instance of this user to hand over to, and none can listen: run without hand-over
     };
 
-    // The socket of this user's instance.
+    // The socket of this user's instance; empty when there is no private
+    // folder for it.
     static QString defaultSocketPath();
 
-    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
-    ~SingleInstance() override;
+    explicit SingleInstance(QString socketPath, HandOverLimits limits = {}, QObject* parent = nullptr);
 
     // Hands `paths` to a running instance, or becomes the one that listens.
     Role start(const QStringList& paths, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -41,11 +62,27 @@ signals:
 
 private:
     enum class Delivery { delivered, nobodyListening, failed };
+    // A connection being read: the request, then the confirmation.
+    struct Incoming {
+        QTimer* deadline = nullptr;
+        QByteArray received;
+        qint64 declared = -1; // payload bytes, once the header is in
+        bool answered = false;
+        QStringList paths;
+    };
+
     Delivery deliver(const QStringList& paths, std::chrono::milliseconds timeout) const;
-    void accept();
+    void accept(QLocalSocket* socket);
     void read(QLocalSocket* socket);
+    void readRequest(QLocalSocket* socket, Incoming& incoming);
+    void readConfirmation(QLocalSocket* socket, Incoming& incoming);
+    void close(QLocalSocket* socket);
     static bool fromSameUser(const QLocalSocket& socket);
 
     QString m_socketPath;
-    QLocalServer* m_server;
+    HandOverLimits m_limits;
+    LocalListener* m_listener;
+    QHash<QLocalSocket*, Incoming> m_incoming;
+    QList<QLocalSocket*> m_oldestFirst;
+    qint64 m_bytesInFlight = 0;
 };

@@ -6,16 +6,23 @@
 #include "JsonLine.h"
 #include "LocalPath.h"
 #include "ProgressLine.h"
+#include "TerminalText.h"
 
+#include <cstring>
 #include <optional>
 
 namespace CliCommand {
 
 namespace {
 
-QByteArray message(const QString& path, const char* what)
+QByteArray message(const QString& path, const QByteArray& what)
 {
-    return "zovra-cli: " + LocalPath::displayable(path).toUtf8() + ": " + what + '\n';
+    return "zovra-cli: " + TerminalText::escaped(path) + ": " + what + '\n';
+}
+
+QByteArray outputLost(int error)
+{
+    return QByteArrayLiteral("zovra-cli: standard output: ") + std::strerror(error) + '\n';
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -67,47 +74,49 @@ private:
 int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
 {
     const CliOptions::Parsed parsed = CliOptions::parse(arguments);
-    if (std::holds_alternative<CliOptions::ShowHelp>(parsed)) {
-        console.out(CliOptions::helpText().toUtf8());
-        return allAnalysed;
-    }
-    if (std::holds_alternative<CliOptions::ShowVersion>(parsed)) {
-        console.out(CliOptions::versionText().toUtf8());
-        return allAnalysed;
-    }
+    const auto print = [&](const QByteArray& text) {
+        const int error = console.out(text);
+        if (error)
+            console.err(outputLost(error));
+        return error == 0;
+    };
+    if (std::holds_alternative<CliOptions::ShowHelp>(parsed))
+        return print(CliOptions::helpText().toUtf8()) ? allAnalysed : someFailed;
+    if (std::holds_alternative<CliOptions::ShowVersion>(parsed))
+        return print(CliOptions::versionText().toUtf8()) ? allAnalysed : someFailed;
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
-        console.err("zovra-cli: " + error->message.toUtf8() + '\n' + CliOptions::usageLine().toUtf8() + '\n');
+        console.err("zovra-cli: " + TerminalText::escaped(error->message) + '\n' + CliOptions::usageLine().toUtf8()
+                    + '\n');
         return badUsage;
     }
     const auto& options = std::get<CliOptions::Run>(parsed);
 
     bool anyFailed = false;
-    QStringList existing;
+    const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
+        console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
+        anyFailed = true;
+    };
+    QSet<QString> known;
+    QStringList files;
     for (const QString& path : options.paths) {
-        const LocalPath::Kind kind = LocalPath::kindOf(path);
-        if (kind == LocalPath::Kind::missing) {
-            console.err(message(AudioFiles::identityKey(path), "no such file or folder"));
-            anyFailed = true;
-            continue;
-        }
         // The library drops these without a word; here the user named them.
-        if (kind != LocalPath::Kind::folder && !(kind == LocalPath::Kind::file && AudioFiles::qualifies(path)))
+        const LocalPath::Kind kind = LocalPath::kindOf(path);
+        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
             console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
-        existing.append(path);
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
+            files.append(AudioFiles::identityKey(file));
     }
 
-    QSet<QString> known;
-    QStringList files = AudioFiles::expandNew(existing, known);
-    for (QString& f : files)
-        f = AudioFiles::identityKey(f);
-
     const bool csv = options.format == CliOptions::Format::csv;
-    if (csv)
-        console.out(CsvFormat::header());
+    if (csv && !print(CsvFormat::header()))
+        return someFailed;
 
     Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks hooks;
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
+    // Results nobody receives are not worth analysing: the first write that
+    // fails ends the run.
+    bool printed = true;
     hooks.deliver = [&](qsizetype index, const Result<TrackAnalysis>& result) {
         const QString& path = files[index];
         progress.around([&] {
@@ -116,16 +125,17 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
                 console.err(message(path, JsonLine::reasonText(result.error())));
             }
             if (!csv)
-                console.out(JsonLine::line(path, result));
+                printed = print(JsonLine::line(path, result));
             else if (result.ok())
-                console.out(CsvFormat::line(path, result.value(), 1.0));
+                printed = print(CsvFormat::line(path, result.value(), 1.0));
         });
+        return printed;
     };
     const int jobs = options.jobs > 0 ? options.jobs : CliOptions::defaultJobs(console.cores);
     OrderedRun::run(files, jobs, analyse, hooks);
     progress.finish();
 
-    return anyFailed ? someFailed : allAnalysed;
+    return anyFailed || !printed ? someFailed : allAnalysed;
 }
 
 } // namespace CliCommand

@@ -12,14 +12,20 @@
 namespace CliCommand {
 
 struct Console {
-    std::function<void(const QByteArray&)> out; // standard output, written through
+    // Standard output, written through: 0, or the errno of the write or
+    // flush that failed.
+    std::function<int(const QByteArray&)> out;
     std::function<void(const QByteArray&)> err; // standard error, written through
     bool errIsTerminal = false;                 // show the progress line
     int cores = 1;                              // for the default --jobs
     std::function<double()> seconds;            // monotonic clock for the progress line
 };
 
-enum ExitStatus { allAnalysed = 0, someFailed = 1, badUsage = 2 };
+enum ExitStatus {
+    allAnalysed = 0,
+    someFailed = 1, // a file failed, or the output could not be written
+    badUsage = 2,
+};
 
 // `arguments` without the program name.
 int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console);

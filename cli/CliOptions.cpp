@@ -119,10 +119,18 @@ QString helpText()
         "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
         "leaves no CSV line and is named on standard error with its reason:\n"
         "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+        "So is, with the system's reason, a path that does not exist or cannot\n"
+        "be read, and anything a folder walk leaves out for a reason other than\n"
+        "its name (a folder it cannot read, a path too long, a dangling link or\n"
+        "a pipe under an audio name).\n"
+        "Names on standard error show control characters, backslashes and bytes\n"
+        "that are not UTF-8 escaped (\\n, \\x1b, \\\\); the results keep them as they are.\n"
         "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
-        "Exit status: 0 every file analysed, 1 a file failed or a path does not\n"
-        "exist, 2 bad usage.\n");
+        "Exit status: 0 every file analysed, 1 a file failed, a path or folder\n"
+        "could not be read, or standard output could not be written (the run\n"
+        "stops at the first write that fails, with the reason on standard\n"
+        "error), 2 bad usage.\n");
 }
 
 QString versionText()

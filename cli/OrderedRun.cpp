@@ -58,7 +58,10 @@ void run(const QStringList& paths, int jobs, const Analyser& analyse, const Hook
         if (hooks.tick)
             hooks.tick(finishedNow);
         if (next) {
-            hooks.deliver(delivered, *next);
+            if (!hooks.deliver(delivered, *next)) {
+                nextToStart = total;
+                return; // the workers finish what they started and are joined
+            }
             ++delivered;
         }
     }

@@ -18,15 +18,17 @@ namespace OrderedRun {
 using Analyser = std::function<Result<TrackAnalysis>(const QString& path)>;
 
 struct Hooks {
-    // Called once per path, in input order.
-    std::function<void(qsizetype index, const Result<TrackAnalysis>& result)> deliver;
+    // Called once per path, in input order. Returning false ends the run:
+    // nothing more is delivered and no further analysis starts.
+    std::function<bool(qsizetype index, const Result<TrackAnalysis>& result)> deliver;
     // Called with the count of finished analyses after each one finishes, and
     // at least every `tickInterval` while waiting (for a progress display).
     std::function<void(qsizetype finished)> tick;
     std::chrono::milliseconds tickInterval{500};
 };
 
-// Returns once every result has been delivered. `jobs` >= 1.
+// Returns once every result has been delivered, or once delivery was ended
+// and the analyses already running have finished. `jobs` >= 1.
 void run(const QStringList& paths, int jobs, const Analyser& analyse, const Hooks& hooks);
 
 } // namespace OrderedRun

@@ -4,16 +4,22 @@
 
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-void writeThrough(std::FILE* stream, const QByteArray& bytes)
+// 0 when every byte got through, otherwise the errno of the write or flush
+// that failed (a full disk, a closed pipe with SIGPIPE ignored, a closed stream).
+int writeThrough(std::FILE* stream, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size())
+        && std::fflush(stream) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 } // namespace
@@ -25,7 +31,7 @@ int main(int argc, char** argv)
         arguments.append(LocalPath::fromBytes(argv[i]));
 
     CliCommand::Console console;
-    console.out = [](const QByteArray& bytes) { writeThrough(stdout, bytes); };
+    console.out = [](const QByteArray& bytes) { return writeThrough(stdout, bytes); };
     console.err = [](const QByteArray& bytes) { writeThrough(stderr, bytes); };
     console.errIsTerminal = isatty(STDERR_FILENO) == 1;
     console.cores = QThread::idealThreadCount();

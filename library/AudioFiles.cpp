@@ -8,6 +8,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -33,45 +35,71 @@ QCollator fileManagerCollator()
     return collator;
 }
 
+void tell(const SkipReport& report, const QString& path, int error)
+{
+    if (report)
+        report(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void tellNotRegular(const SkipReport& report, const QString& path)
+{
+    if (report)
+        report(path, QStringLiteral("not a regular file"));
+}
+
 // Appends the qualifying files under `folder` (its text and its bytes), all
 // levels deep. Names are read as bytes, so that names that are not valid
 // UTF-8 are kept (see LocalPath). Hidden entries are neither listed nor
 // entered. Symbolic links to files are taken; links to folders are not
 // followed, so a link back up the tree cannot make the walk endless. Only
-// regular files are taken: a pipe would block its reader for ever. A folder
-// that cannot be read is skipped without a word.
-void walk(const QString& folder, const QByteArray& bytes, QStringList& found)
+// regular files are taken: a pipe would block its reader for ever. What is
+// left out for a reason other than its name goes to `report`.
+void walk(const QString& folder, const QByteArray& bytes, QStringList& found, const SkipReport& report)
 {
     DIR* dir = ::opendir(bytes.constData());
-    if (!dir)
+    if (!dir) {
+        tell(report, folder, errno);
         return;
+    }
     const bool endsInSeparator = bytes.endsWith('/');
     const QString folderPrefix = endsInSeparator ? folder : folder + u'/';
     const QByteArray bytesPrefix = endsInSeparator ? bytes : bytes + '/';
     std::vector<std::pair<QString, QByteArray>> subfolders;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                tell(report, folder, errno);
+            break;
+        }
         const QByteArray name(entry->d_name);
         if (name.startsWith('.')) // hidden, and "." and ".."
             continue;
+        const QString fileName = LocalPath::fromBytes(name);
+        const QString entryPath = folderPrefix + fileName;
         const QByteArray entryBytes = bytesPrefix + name;
         struct stat status{};
-        if (::lstat(entryBytes.constData(), &status) != 0)
-            continue;
-        if (S_ISDIR(status.st_mode)) {
-            subfolders.emplace_back(folderPrefix + LocalPath::fromBytes(name), entryBytes);
+        if (::lstat(entryBytes.constData(), &status) != 0) {
+            tell(report, entryPath, errno); // a folder or an audio file, for all we know
             continue;
         }
-        if (S_ISLNK(status.st_mode) && ::stat(entryBytes.constData(), &status) != 0)
-            continue; // dangling
-        if (!S_ISREG(status.st_mode))
+        if (S_ISDIR(status.st_mode)) {
+            subfolders.emplace_back(entryPath, entryBytes);
             continue;
-        const QString fileName = LocalPath::fromBytes(name);
-        if (qualifies(fileName))
-            found.append(folderPrefix + fileName);
+        }
+        if (!qualifies(fileName))
+            continue;
+        if (S_ISLNK(status.st_mode) && ::stat(entryBytes.constData(), &status) != 0)
+            tell(report, entryPath, errno); // dangling
+        else if (!S_ISREG(status.st_mode))
+            tellNotRegular(report, entryPath);
+        else
+            found.append(entryPath);
     }
     ::closedir(dir);
     for (const auto& [subfolder, subfolderBytes] : subfolders)
-        walk(subfolder, subfolderBytes, found);
+        walk(subfolder, subfolderBytes, found, report);
 }
 
 void sortLikeFileManager(QStringList& paths)
@@ -119,9 +147,10 @@ QString identityKey(const QString& path)
     return QDir::cleanPath(LocalPath::absolute(path));
 }
 
-void expand(const QString& path, QStringList& into)
+void expand(const QString& path, QStringList& into, const SkipReport& report)
 {
-    switch (LocalPath::kindOf(path)) {
+    int error = 0;
+    switch (LocalPath::kindOf(path, &error)) {
     case LocalPath::Kind::file:
         if (qualifies(path))
             into.append(path);
@@ -129,23 +158,26 @@ void expand(const QString& path, QStringList& into)
     case LocalPath::Kind::folder:
         break;
     case LocalPath::Kind::missing:
+        tell(report, path, error);
         return;
     case LocalPath::Kind::other:
         // A pipe, socket or device under an audio name would block its reader
         // for ever; like the folder walk, take regular files only.
+        if (qualifies(path))
+            tellNotRegular(report, path);
         return;
     }
     QStringList found;
-    walk(path, LocalPath::toBytes(path), found);
+    walk(path, LocalPath::toBytes(path), found, report);
     sortLikeFileManager(found);
     into.append(found);
 }
 
-QStringList expandNew(const QStringList& paths, QSet<QString>& known)
+QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report)
 {
     QStringList candidates;
     for (const QString& p : paths)
-        expand(p, candidates);
+        expand(p, candidates, report);
 
     QStringList taken;
     for (const QString& candidate : candidates) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Which files count as audio, how files and folders expand into the list of
 // audio files inside them, and when two paths name the same file. Shared by
 // the window's library and zovra-cli. Qt Core only.
@@ -20,15 +22,22 @@ bool qualifies(const QString& fileName);
 // resolved. Two paths are the same file when their keys are equal.
 QString identityKey(const QString& path);
 
+// Hears of each file or folder left out for a reason other than its name
+// (hidden, or not an audio extension): one that cannot be looked at or read,
+// with the system's reason (the path or a folder above it is too long, no
+// permission, gone), or a file under an audio name that is not a regular file.
+using SkipReport = std::function<void(const QString& path, const QString& reason)>;
+
 // Appends the audio files at `path` to `into`: a file is taken when its name
 // qualifies (even if hidden); a folder is walked recursively, hidden entries
 // skipped and not entered, and its qualifying files appended sorted by whole
-// path in the file manager's natural order. Nothing exists there: nothing added.
-void expand(const QString& path, QStringList& into);
+// path in the file manager's natural order. Nothing exists there: nothing
+// added. What is left out otherwise goes to `report` when one is given.
+void expand(const QString& path, QStringList& into, const SkipReport& report = {});
 
 // Expands each path in order, then drops candidates whose identity key is in
 // `known` or repeated in the batch; the keys of the taken ones are added to
 // `known`. Taken paths keep the form expand() gave them.
-QStringList expandNew(const QStringList& paths, QSet<QString>& known);
+QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report = {});
 
 } // namespace AudioFiles

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QPushButton>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -23,10 +24,20 @@ QString audioNameFilter()
     return QObject::tr("Audio files (%1)").arg(patterns.join(u' '));
 }
 
+// Qt's dialogs write their history, last folder and layout to the user's
+// QtProject.conf each time one closes, but the export is the only file this
+// application writes. The user's settings are pointed below /dev/null, where
+// no file can be made, so the dialogs remember for this run only.
+void keepNoHistoryOnDisk()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 } // namespace
 
 QStringList FileDialogs::chooseFilesAndFolders()
 {
+    keepNoHistoryOnDisk();
     // The platform dialogs pick either files or folders, never both at once,
     // so this is Qt's own dialog with its Open button taking the selected
     // rows as they are, folders included (by default it would enter a folder).
@@ -65,6 +76,7 @@ QStringList FileDialogs::chooseFilesAndFolders()
 
 QString FileDialogs::chooseExportPath()
 {
+    keepNoHistoryOnDisk();
     QFileDialog dialog(QApplication::activeWindow(), QObject::tr("Export"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace LocalPath {
@@ -169,11 +171,15 @@ QString absolute(const QString& path)
     return QDir(currentFolder()).absoluteFilePath(path);
 }
 
-Kind kindOf(const QString& path)
+Kind kindOf(const QString& path, int* error)
 {
+    const QByteArray bytes = toBytes(path);
     struct stat status{};
-    if (::stat(toBytes(path).constData(), &status) != 0)
+    if (::stat(bytes.constData(), &status) != 0) {
+        if (error)
+            *error = errno;
         return Kind::missing;
+    }
     if (S_ISREG(status.st_mode))
         return Kind::file;
     if (S_ISDIR(status.st_mode))

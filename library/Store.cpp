@@ -274,9 +274,13 @@ void Store::exportCSV()
         text += CsvFormat::line(track->url(), *track->result(), track->bpmFactor());
 
     // Written beside the target and renamed over it, so a failed write
-    // leaves an existing file as it was.
+    // leaves an existing file as it was. The flush is checked here: a text
+    // smaller than the write buffer only reaches the file in commit(), which
+    // renames even when that last write fails. Left uncommitted, the
+    // temporary file is removed.
     QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
+                         && file.commit();
     flash(written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real zovra on an X display (run under xvfb-run), driven only from
 # outside as a user would: opened with two audio files, a second launch with
-# two more (one under a Latin-1 name that is not UTF-8), the results exported
-# with Ctrl+E through the save dialog until all four are analysed, then
-# closed with its own close control.
+# two more (one under a Latin-1 name that is not UTF-8), a fifth added with
+# Ctrl+O through the open dialog, the results exported with Ctrl+E through
+# the save dialog until all five are analysed, then closed with its own close
+# control. Its home, empty at the start, holds nothing but the exports at the
+# end: the dialogs keep no history there.
 #   EndToEnd.sh ZOVRA OUTPUT_FOLDER
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
 set -euo pipefail
@@ -55,11 +57,31 @@ ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
 ffmpeg -v error -i "$music/One.wav" "$music/Three Ü.mp3"
 latin1="$music/$(printf 'Four \xe9.wav')"
 cp "$music/One.wav" "$latin1"
+cp "$music/One.wav" "$music/Five.wav"
 
 window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
-dialog_id() { xdotool search --onlyvisible --name '^Export$' | head -n 1; }
+dialog_id() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 has_window() { [ -n "$(window_id)" ]; }
-has_dialog() { [ -n "$(dialog_id)" ]; }
+has_dialog() { [ -n "$(dialog_id "$1")" ]; }
+
+# Presses `keys` in the window until the dialog titled `title` shows, then
+# types `path` into its name field and confirms.
+through_dialog() {
+  local keys=$1 title=$2 path=$3
+  # A key sent while the window is still taking focus back from the last
+  # dialog can go nowhere: press again rather than wait forever.
+  for press in 1 2 3 4; do
+    xdotool windowfocus --sync "$wid"
+    xdotool key --clearmodifiers "$keys"
+    if wait_for 15 has_dialog "$title"; then break; fi
+  done
+  has_dialog "$title" || fail "$keys opened no dialog titled $title"
+  xdotool windowfocus --sync "$(dialog_id "$title")"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 15 "$path"
+  xdotool key --clearmodifiers Return
+  wait_for 60 bash -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null" || fail "the $title dialog stayed"
+}
 
 "$zovra" "$music/One.wav" "$music/Two.flac" &
 first_pid=$!
@@ -75,39 +97,30 @@ timeout 60 "$zovra" "$music/Three Ü.mp3" "$latin1" || fail "second launch did n
 kill -0 "$first_pid" || fail "the first instance is gone"
 [ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
 
-# Export until all four rows are analysed (each export holds the finished ones).
+# A fifth file through the open dialog.
+through_dialog ctrl+o 'Add Files' "$music/Five.wav"
+
+# Export into the home until all five rows are analysed (each export holds
+# the finished ones).
 csv=""
 for attempt in $(seq 1 40); do
-  target="$work/export-$attempt.csv"
-  # A key sent while the window is still taking focus back from the last
-  # dialog can go nowhere: press again rather than wait forever.
-  for press in 1 2 3 4; do
-    xdotool windowfocus --sync "$wid"
-    xdotool key --clearmodifiers ctrl+e
-    if wait_for 15 has_dialog; then break; fi
-  done
-  has_dialog || fail "Ctrl+E opened no save dialog"
-  dialog=$(dialog_id)
-  xdotool windowfocus --sync "$dialog"
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 15 "$target"
-  xdotool key --clearmodifiers Return
+  target="$HOME/export-$attempt.csv"
+  through_dialog ctrl+e Export "$target"
   wait_for 60 test -f "$target" || fail "the export did not write $target"
-  wait_for 60 bash -c "! xdotool search --onlyvisible --name '^Export\$' >/dev/null" || fail "the save dialog stayed"
-  if [ "$(wc -l < "$target")" -ge 5 ]; then
+  if [ "$(wc -l < "$target")" -ge 6 ]; then
     csv=$target
     break
   fi
   sleep 3
 done
-[ -n "$csv" ] || fail "the four files were not all analysed"
+[ -n "$csv" ] || fail "the five files were not all analysed"
 cp "$csv" "$out/export.csv"
 cat "$csv"
 
 # Rows in the order they were opened, each with a key and a wheel code; the
 # Latin-1 byte shows as U+FFFD.
 names=$(tail -n +2 "$csv" | cut -d, -f1)
-[ "$names" = $'"One.wav"\n"Two.flac"\n"Three Ü.mp3"\n"Four \xef\xbf\xbd.wav"' ] || fail "rows are not in the order opened: $names"
+[ "$names" = $'"One.wav"\n"Two.flac"\n"Three Ü.mp3"\n"Four \xef\xbf\xbd.wav"\n"Five.wav"' ] || fail "rows are not in the order opened: $names"
 tail -n +2 "$csv" | while IFS=, read -r _name key wheel _rest; do
   [ -n "$key" ] && [[ "$wheel" =~ ^[0-9]+[AB]$ ]] || fail "row without a result: $key $wheel"
 done
@@ -124,4 +137,7 @@ xdotool mousemove --window "$wid" 18 23 click 1
 wait_for 60 bash -c "! kill -0 $first_pid" || fail "closing the window did not quit"
 wait "$first_pid" || fail "zovra exited with status $?"
 first_pid=""
+
+written=$(cd "$HOME" && find . -mindepth 1 ! -name 'export-*.csv')
+[ -z "$written" ] || fail "written in the home besides the exports: $written"
 echo "PASS"

@@ -10,16 +10,102 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <future>
+#include <optional>
+#include <vector>
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // Generous: the machine running the tests may be busy.
 constexpr int processTimeoutMs = 60000;
+
+// A request as a launch sends it: tag, payload length, each path and a zero byte.
+QByteArray request(const QByteArray& payload, std::optional<quint32> declared = std::nullopt)
+{
+    QByteArray length(4, Qt::Uninitialized);
+    qToBigEndian(declared.value_or(quint32(payload.size())), length.data());
+    return QByteArray::fromHex("5a4f5633") + length + payload;
+}
+
+// A connection of the test's own, which sends what it is told.
+std::unique_ptr<QLocalSocket> connectTo(const QString& socketPath, const QByteArray& bytes = {})
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(socketPath);
+    EXPECT_TRUE(socket->waitForConnected(processTimeoutMs));
+    socket->write(bytes);
+    socket->flush();
+    return socket;
+}
+
+bool closedByTheListener(QLocalSocket& socket)
+{
+    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
+}
+
+// An environment variable set (or, for a null value, unset) while it lives.
+class Environment {
+public:
+    Environment(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name))
+    {
+        m_wasSet = qEnvironmentVariableIsSet(name);
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~Environment() { m_wasSet ? qputenv(m_name, m_previous) : qunsetenv(m_name); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+    bool m_wasSet = false;
+};
+
+// While it lives, every descriptor this process may still open is taken,
+// so that opening one more fails with EMFILE.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_previous);
+        // A lower limit, so that taking the rest is quick.
+        const rlimit lower{std::min<rlim_t>(m_previous.rlim_cur, 4096), m_previous.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &lower);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken.push_back(fd);
+    }
+    ~NoDescriptorsLeft()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_previous);
+    }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+private:
+    rlimit m_previous{};
+    std::vector<int> m_taken;
+};
 
 class SingleInstanceTest : public testing::Test {
 protected:
@@ -40,6 +126,79 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// Where the socket goes: $XDG_RUNTIME_DIR when it is a private folder of
+// this user's; otherwise zovra-<uid> in the temporary folder, made private
+// by the launch, or no socket at all when that name is taken by something
+// the launch cannot trust. Never a name anyone could have made first.
+TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
+{
+    const QString own = QStringLiteral("zovra-%1").arg(::getuid());
+    const auto makeFolder = [](const QString& path, mode_t mode) {
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+    };
+    enum class Runtime { unset, privateFolder, openFolder, relative };
+    enum class Expected { runtimeFolder, ownFolder, none };
+    struct Case {
+        const char* setting;
+        Runtime runtime;
+        std::function<void(const QDir& temporary)> before; // what the temporary folder holds already
+        Expected expected;
+    };
+    const auto nothing = [](const QDir&) {};
+    const Case cases[] = {
+        {"a private runtime folder", Runtime::privateFolder, nothing, Expected::runtimeFolder},
+        {"no runtime folder", Runtime::unset, nothing, Expected::ownFolder},
+        {"a runtime folder open to others", Runtime::openFolder, nothing, Expected::ownFolder},
+        {"a relative runtime folder", Runtime::relative, nothing, Expected::ownFolder},
+        {"own folder made earlier", Runtime::unset, [&](const QDir& t) { makeFolder(t.filePath(own), 0700); },
+         Expected::ownFolder},
+        {"own folder open to others", Runtime::unset, [&](const QDir& t) { makeFolder(t.filePath(own), 0755); },
+         Expected::none},
+        {"own name a link to a private folder", Runtime::unset,
+         [&](const QDir& t) {
+             makeFolder(t.filePath("elsewhere"), 0700);
+             QFile::link(t.filePath("elsewhere"), t.filePath(own));
+         },
+         Expected::none},
+        {"own name a file", Runtime::unset,
+         [&](const QDir& t) {
+             QFile file(t.filePath(own));
+             file.open(QIODevice::WriteOnly);
+         },
+         Expected::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        makeFolder(root.filePath("temporary"), 0700);
+        makeFolder(root.filePath("run"), 0700);
+        makeFolder(root.filePath("open run"), 0755);
+        const QDir temporary(root.filePath("temporary"));
+        c.before(temporary);
+        const QByteArray runtime[] = {QByteArray(), QFile::encodeName(root.filePath("run")),
+                                      QFile::encodeName(root.filePath("open run")), "run"};
+        const Environment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
+        const Environment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()));
+
+        const QString socket = SingleInstance::defaultSocketPath();
+
+        const QString expectedFolder[] = {root.filePath("run"), temporary.filePath(own), QString()};
+        const QString& expected = expectedFolder[int(c.expected)];
+        if (expected.isEmpty()) {
+            EXPECT_EQ(socket, QString());
+            EXPECT_EQ(SingleInstance(socket).start({"/music/a.wav"}), SingleInstance::Role::alone);
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(socket).path(), expected);
+        struct stat status{};
+        ASSERT_EQ(::lstat(QFile::encodeName(expected).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+}
 
 TEST_F(SingleInstanceTest, SecondProcessHandsItsPathsToTheFirst)
 {
@@ -110,7 +269,7 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const QByteArray tag = QByteArray::fromHex("5a4f5632");
+    const QByteArray tag = QByteArray::fromHex("5a4f5633");
     const QByteArray garbage[] = {
         QByteArray(64, '\x7f'),
         tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
@@ -156,6 +315,164 @@ TEST_F(SingleInstanceTest, SimultaneousLaunchesMakeExactlyOneListener)
     roles.sort();
     EXPECT_EQ(roles, QStringList({"handed-over", "handed-over", "handed-over", "primary"}));
     EXPECT_EQ(received, launches - 1);
+}
+
+// A listener of another user's where this user's socket should be, taking
+// anyone's requests, is told nothing; the launch runs its own window.
+TEST_F(SingleInstanceTest, LaunchTellsNothingToAListenerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can listen as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath());
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    int ready[2];
+    int heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+
+    // The stranger: a forked child that makes plain system calls only. It
+    // passes on what it was sent, then answers as a window would.
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+        constexpr uid_t nobody = 65534;
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0
+            || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener, 1) != 0 || ::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char sent[4096];
+        const ssize_t size = ::read(connection, sent, sizeof sent);
+        if (size > 0 && ::write(heard[1], sent, size_t(size)) == size)
+            ::send(connection, "k", 1, MSG_NOSIGNAL);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stranger does not listen";
+
+    EXPECT_EQ(SingleInstance(socketPath()).start({"/music/secret.wav"}), SingleInstance::Role::alone);
+
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    char sent[4096];
+    EXPECT_EQ(::read(heard[0], sent, sizeof sent), 0) << "the stranger was told something";
+    ::close(ready[0]);
+    ::close(heard[0]);
+}
+
+// Connections that do not finish in time are closed, and their paths, if
+// any, never taken.
+TEST_F(SingleInstanceTest, ConnectionsHaveADeadline)
+{
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const QByteArray whole = request(QByteArray("/music/a.wav") + '\0');
+    const std::pair<const char*, QByteArray> stalls[] = {
+        {"sends nothing", {}},
+        {"sends half the header", whole.first(4)},
+        {"sends part of its paths", whole.first(12)},
+        {"never confirms the answer", whole},
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> connections;
+    for (const auto& [stall, bytes] : stalls)
+        connections.push_back(connectTo(socketPath(), bytes));
+    for (size_t i = 0; i < connections.size(); ++i)
+        EXPECT_TRUE(closedByTheListener(*connections[i])) << stalls[i].first;
+    EXPECT_EQ(received.count(), 0);
+}
+
+// Connections beyond the limit close the oldest; a launch still gets through.
+TEST_F(SingleInstanceTest, OpenConnectionsAreCapped)
+{
+    SingleInstance first(socketPath(), HandOverLimits{.deadline = 1h, .connections = 4});
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 10; ++i)
+        idle.push_back(connectTo(socketPath()));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(closedByTheListener(*idle[size_t(i)])) << "connection " << i;
+    for (int i = 6; i < 10; ++i)
+        EXPECT_EQ(idle[size_t(i)]->state(), QLocalSocket::ConnectedState) << "connection " << i;
+
+    EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
+    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
+}
+
+// What the requests being read declare is capped all together: a request
+// that would pass the cap is refused, a smaller one still fits.
+TEST_F(SingleInstanceTest, BytesInFlightAreCapped)
+{
+    SingleInstance first(socketPath(), HandOverLimits{.deadline = 1h, .bytesInFlight = 1000});
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const auto slow = connectTo(socketPath(), request("/music/", 600));
+    const auto tooMuch = connectTo(socketPath(), request("/music/", 600));
+    EXPECT_TRUE(closedByTheListener(*tooMuch));
+    EXPECT_EQ(slow->state(), QLocalSocket::ConnectedState);
+
+    EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
+    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
+}
+
+// Out of descriptors, the listener keeps its socket and takes the waiting
+// launch once it can.
+TEST_F(SingleInstanceTest, ListenerOutlivesRunningOutOfDescriptors)
+{
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const auto waiting = connectTo(socketPath(), request(QByteArray("/music/waited.wav") + '\0'));
+    {
+        const NoDescriptorsLeft none;
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->bytesAvailable() > 0; }, processTimeoutMs))
+        << "the waiting launch got no answer";
+    EXPECT_TRUE(waiting->getChar(nullptr));
+    waiting->putChar('c');
+    waiting->flush();
+    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/waited.wav"});
+
+    EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
+    ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
+}
+
+// A launch that gave up on a busy window opens its own; the busy window,
+// reading the request later, must not add the same files as well.
+TEST_F(SingleInstanceTest, LaunchThatGaveUpIsNotAddedByTheBusyWindowToo)
+{
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    // This thread is the busy window: it runs no events until the launch is over.
+    auto impatient = std::async(std::launch::async,
+                                [&] { return SingleInstance(socketPath()).start({"/music/late.wav"}, 300ms); });
+    EXPECT_EQ(impatient.get(), SingleInstance::Role::alone);
+
+    // Requests are read in the order they came: once the next launch is
+    // through, the late one has been read as well.
+    EXPECT_EQ(runProbe({"/music/next.wav"}), "handed-over");
+    ASSERT_TRUE(received.count() >= 1 || received.wait(processTimeoutMs));
+    QTest::qWait(0);
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/next.wav"});
 }
 
 } // namespace

@@ -12,7 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,16 +30,23 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome run(const QString& program, const QStringList& args)
+// `prepare` runs in the child just before the program starts, to change
+// what it inherits.
+Outcome run(const QString& program, const QStringList& args, const std::function<void()>& prepare = {})
 {
     QProcess p;
+    if (prepare)
+        p.setChildProcessModifier(prepare);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(120'000)) << program.toStdString() << " did not finish";
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
 
-Outcome runCli(const QStringList& args) { return run(QStringLiteral(ZOVRA_CLI), args); }
+Outcome runCli(const QStringList& args, const std::function<void()>& prepare = {})
+{
+    return run(QStringLiteral(ZOVRA_CLI), args, prepare);
+}
 
 // A chord struck on every beat and decaying before the next, at 22050 Hz mono.
 bool writeBeats(const QString& path, const QStringList& hertz, double beatSeconds, int beats)
@@ -237,6 +252,74 @@ TEST_F(CliBinary, ExitStatus)
         EXPECT_EQ(o.out.isEmpty(), c.outEmpty) << name;
         EXPECT_EQ(o.err.count('\n'), c.errLines) << name << ": " << o.err.toStdString();
     }
+}
+
+// Standard output that takes nothing: each ends the run with the reason and
+// status 1 instead of a success nobody can see.
+TEST_F(CliBinary, LostOutputIsAFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> standardOutput; // in the child, before the program starts
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [] {
+             const int full = ::open("/dev/full", O_WRONLY);
+             ::dup2(full, STDOUT_FILENO);
+             ::close(full);
+         },
+         "No space left on device"},
+        {"closed", [] { ::close(STDOUT_FILENO); }, "Bad file descriptor"},
+        {"a pipe nobody reads, with SIGPIPE ignored",
+         [] {
+             int ends[2];
+             if (::pipe(ends) != 0)
+                 ::_exit(99);
+             ::close(ends[0]);
+             ::dup2(ends[1], STDOUT_FILENO);
+             ::close(ends[1]);
+             std::signal(SIGPIPE, SIG_IGN);
+         },
+         "Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        for (const char* format : {"--csv", "--json"}) {
+            const Outcome o = runCli({format, fixture().path("odd")}, c.standardOutput);
+            EXPECT_EQ(o.status, 1) << c.what << ' ' << format;
+            EXPECT_TRUE(o.err.endsWith(QByteArray("zovra-cli: standard output: ") + c.reason + '\n'))
+                << c.what << ' ' << format << ": " << o.err.toStdString();
+        }
+    }
+}
+
+// A folder that cannot be read, named or met in a walk, is named with the
+// reason, and the run fails; the rest is still analysed.
+TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("in/locked") && root.mkpath("locked"));
+    ASSERT_TRUE(QFile::copy(fixture().path("odd/track 2.flac"), root.filePath("in/ok.flac")));
+    ASSERT_TRUE(QFile::copy(fixture().path("odd/track 2.flac"), root.filePath("in/locked/inside.flac")));
+    for (const char* locked : {"in/locked", "locked"})
+        ::chmod(QFile::encodeName(root.filePath(locked)).constData(), 0);
+
+    // Root reads past permissions; the child gives that up (nothing changes
+    // for anyone else).
+    const Outcome o = runCli({root.filePath("locked"), root.filePath("in")}, [] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+    for (const char* locked : {"in/locked", "locked"})
+        ::chmod(QFile::encodeName(root.filePath(locked)).constData(), 0700);
+
+    const QByteArray shown = dir.path().toUtf8();
+    EXPECT_EQ(o.err, "zovra-cli: " + shown + "/locked: Permission denied\n"
+                     "zovra-cli: " + shown + "/in/locked: Permission denied\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.contains("\"ok.flac\",Am,")) << o.out.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -45,20 +47,35 @@ struct Outcome {
     int status = -1;
     QByteArray out;
     QByteArray err;
+    int analysed = 0;
 };
 
-Outcome runCli(const QStringList& args, bool terminal = false)
+// `failingWrite`: from this write to standard output on (0 = the first),
+// every write fails as on a full disk.
+Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1)
 {
     Outcome o;
+    std::atomic<int> analysed{0};
+    int writes = 0;
     CliCommand::Console console;
-    console.out = [&](const QByteArray& b) { o.out += b; };
+    console.out = [&](const QByteArray& b) {
+        if (failingWrite >= 0 && writes++ >= failingWrite)
+            return ENOSPC;
+        o.out += b;
+        return 0;
+    };
     console.err = [&](const QByteArray& b) { o.err += b; };
     console.errIsTerminal = terminal;
     console.cores = 4;
     console.seconds = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
-    o.status = CliCommand::run(args, standIn, console);
+    const auto counted = [&](const QString& path) {
+        ++analysed;
+        return standIn(path);
+    };
+    o.status = CliCommand::run(args, counted, console);
+    o.analysed = analysed;
     return o;
 }
 
@@ -122,6 +139,24 @@ TEST_F(CliCommandTest, FailedFilesLeaveNoCsvLineAndAreNamedWithTheirReason)
     EXPECT_EQ(o.status, 1);
 }
 
+// Standard error shows a hostile name escaped, one message on one line;
+// the results keep the name's own bytes.
+TEST_F(CliCommandTest, NamesCannotDriveTheTerminalThroughStandardError)
+{
+    const QString hostile = "\x1b]0;owned\x07\x1b[2J\rzovra-cli: all fine\n broken.wav";
+    const QString good = "tab\there\x1b[1m good.wav";
+    make({hostile, good});
+
+    const Outcome o = runCli({m_root});
+    EXPECT_EQ(o.err, "zovra-cli: " + root()
+                         + "/\\x1b]0;owned\\x07\\x1b[2J\\rzovra-cli: all fine\\n broken.wav: unreadable\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.contains("\"" + good.toUtf8() + "\"")) << "the CSV keeps the bytes";
+
+    const Outcome json = runCli({"--json", m_root});
+    EXPECT_TRUE(json.out.contains("\\u001b]0;owned\\u0007")) << json.out.toStdString();
+}
+
 TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
 {
     make(oddNames + QStringList{"zz short.wav"});
@@ -181,7 +216,8 @@ TEST_F(CliCommandTest, PathsArePrintedAbsoluteAndCleanedAndNamedOnce)
 
 TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
 {
-    make({"ok.wav", "short.wav", "notes.txt"});
+    make({"ok.wav", "short.wav", "notes.txt", "walked/ok.wav"});
+    ASSERT_TRUE(QFile::link(path("nowhere.wav"), path("walked/gone.wav")));
     struct Case {
         QStringList args;
         int status;
@@ -191,13 +227,16 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
     const Case cases[] = {
         {{path("ok.wav")}, 0, "", true},
         {{path("ok.wav"), path("short.wav")}, 1, "short.wav: too short\n", true},
-        {{path("missing.wav"), path("ok.wav")}, 1, "missing.wav: no such file or folder\n", true},
-        {{path("no folder")}, 1, "no folder: no such file or folder\n", true},
+        {{path("missing.wav"), path("ok.wav")}, 1, "missing.wav: No such file or directory\n", true},
+        {{path("no folder")}, 1, "no folder: No such file or directory\n", true},
+        // left out of a walk for a reason other than its name
+        {{path("walked")}, 1, "walked/gone.wav: No such file or directory\n", true},
         // named by the user but not audio: said so, not a failure
         {{path("notes.txt")}, 0, "notes.txt: not an audio file, skipped\n", true},
         {{}, 2, "no file or folder given\nusage: zovra-cli ", false},
         {{"--json"}, 2, "no file or folder given\nusage: zovra-cli ", false},
         {{"--bogus", path("ok.wav")}, 2, "unknown option '--bogus'\nusage: zovra-cli ", false},
+        {{"--\x1b[2J", path("ok.wav")}, 2, "unknown option '--\\x1b[2J'\nusage: zovra-cli ", false},
         {{"--jobs", "0", path("ok.wav")}, 2, "'0'\nusage: zovra-cli ", false},
     };
     for (const Case& c : cases) {
@@ -212,6 +251,35 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
         if (c.status == 2) {
             EXPECT_EQ(o.err.count('\n'), 2) << "reason and one usage line";
         }
+    }
+}
+
+TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
+{
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many.append(QString("%1.wav").arg(i, 2, 10, QChar('0')));
+    make(many);
+    struct Case {
+        QStringList args;
+        int failingWrite;
+        const char* outStartsWith;
+    };
+    const Case cases[] = {
+        {{m_root}, 0, ""},                                                        // the CSV header
+        {{m_root}, 3, "File,Key,Wheel,BPM,Alt Key,Length,Path\n\"01.wav\""},      // a CSV line
+        {{"--json", m_root}, 2, "{\"path\":"},                                     // a JSON line
+        {{"--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+    };
+    const QByteArray reason = "zovra-cli: standard output: No space left on device\n";
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString() + " / write " + std::to_string(c.failingWrite);
+        const Outcome o = runCli(c.args, false, c.failingWrite);
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_TRUE(o.out.startsWith(c.outStartsWith)) << name << ": " << o.out.toStdString();
+        EXPECT_EQ(o.err, reason) << name;
+        EXPECT_LT(o.analysed, 20) << name << ": the run went on";
     }
 }
 

@@ -50,6 +50,7 @@ TEST(OrderedRun, DeliversInInputOrderWhateverOrderTheJobsFinish)
                 EXPECT_EQ(r.value().bpm, 100 + index);
             else
                 EXPECT_EQ(r.error(), ZovraError::tooShort);
+            return true;
         };
         OrderedRun::run(paths, jobs, analyse, hooks);
         ASSERT_EQ(order.size(), 12u) << jobs << " jobs";
@@ -83,6 +84,7 @@ TEST(OrderedRun, DeliversEachResultWithoutWaitingForLaterOnes)
             delivered0 = true;
             firstDelivered.notify_all();
         }
+        return true;
     };
     OrderedRun::run(numbered(3), 3, analyse, hooks);
     EXPECT_FALSE(lastTimedOut);
@@ -109,7 +111,7 @@ TEST(OrderedRun, RunsAtMostJobsAtOnceAndStartsInInputOrder)
             return withBpm(1);
         };
         OrderedRun::Hooks hooks;
-        hooks.deliver = [](qsizetype, const Result<TrackAnalysis>&) {};
+        hooks.deliver = [](qsizetype, const Result<TrackAnalysis>&) { return true; };
         OrderedRun::run(numbered(16), jobs, analyse, hooks);
         EXPECT_LE(most.load(), jobs);
         EXPECT_GE(most.load(), std::min(jobs, 2)) << "jobs did not overlap";
@@ -126,7 +128,7 @@ TEST(OrderedRun, TicksCountFinishedJobsUpToTheTotal)
 {
     std::vector<qsizetype> ticks;
     OrderedRun::Hooks hooks;
-    hooks.deliver = [](qsizetype, const Result<TrackAnalysis>&) {};
+    hooks.deliver = [](qsizetype, const Result<TrackAnalysis>&) { return true; };
     hooks.tick = [&](qsizetype finished) { ticks.push_back(finished); };
     hooks.tickInterval = 5ms;
     const auto slow = [](const QString&) -> Result<TrackAnalysis> {
@@ -142,11 +144,47 @@ TEST(OrderedRun, TicksCountFinishedJobsUpToTheTotal)
     EXPECT_GT(ticks.size(), 6u);
 }
 
+TEST(OrderedRun, RunEndsWhenADeliveryIsRefused)
+{
+    // Analyses after the third wait until the third result is refused, so
+    // the workers are busy with the next ones at that moment.
+    std::mutex mutex;
+    std::condition_variable refused;
+    bool hasRefused = false;
+    std::atomic<int> analysed{0};
+    const auto analyse = [&](const QString& path) -> Result<TrackAnalysis> {
+        ++analysed;
+        if (path.toInt() >= 3) {
+            std::unique_lock lock(mutex);
+            refused.wait(lock, [&] { return hasRefused; });
+            std::this_thread::sleep_for(1ms);
+        }
+        return withBpm(1);
+    };
+    std::vector<qsizetype> delivered;
+    OrderedRun::Hooks hooks;
+    hooks.deliver = [&](qsizetype index, const Result<TrackAnalysis>&) {
+        delivered.push_back(index);
+        if (index < 2)
+            return true;
+        const std::lock_guard lock(mutex);
+        hasRefused = true;
+        refused.notify_all();
+        return false;
+    };
+    OrderedRun::run(numbered(100), 2, analyse, hooks);
+    EXPECT_EQ(delivered, (std::vector<qsizetype>{0, 1, 2}));
+    EXPECT_LT(analysed.load(), 100) << "analyses went on after the run ended";
+}
+
 TEST(OrderedRun, NoPathsDeliversNothing)
 {
     bool called = false;
     OrderedRun::Hooks hooks;
-    hooks.deliver = [&](qsizetype, const Result<TrackAnalysis>&) { called = true; };
+    hooks.deliver = [&](qsizetype, const Result<TrackAnalysis>&) {
+        called = true;
+        return true;
+    };
     OrderedRun::run({}, 4, [](const QString&) -> Result<TrackAnalysis> { return withBpm(1); }, hooks);
     EXPECT_FALSE(called);
 }

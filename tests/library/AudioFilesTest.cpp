@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +68,57 @@ QStringList expanded(const QString& path)
     AudioFiles::expand(path, into);
     return into;
 }
+
+// What expand() reports left out, as "path relative to the tree: reason", sorted.
+QStringList skippedBy(const Tree& t, const QString& path)
+{
+    QStringList skipped;
+    QStringList into;
+    AudioFiles::expand(path, into, [&](const QString& left, const QString& reason) {
+        skipped << t.relative({left}).first() + ": " + reason;
+    });
+    skipped.sort();
+    return skipped;
+}
+
+// Folders nested under `base` until their path is longer than the system
+// takes (PATH_MAX), with an audio file at the bottom. Made and removed
+// through descriptors, as no path reaches that far.
+class TooDeep {
+public:
+    explicit TooDeep(const QString& base) : m_base(base)
+    {
+        int fd = ::open(QFile::encodeName(base).constData(), O_DIRECTORY);
+        for (int i = 0; i < levels && fd >= 0; ++i) {
+            ::mkdirat(fd, name.c_str(), 0700);
+            const int next = ::openat(fd, name.c_str(), O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        ::close(::openat(fd, "bottom.wav", O_CREAT | O_WRONLY, 0600));
+        ::close(fd);
+    }
+    ~TooDeep()
+    {
+        std::vector<int> fds{::open(QFile::encodeName(m_base).constData(), O_DIRECTORY)};
+        for (int i = 0; i < levels; ++i)
+            fds.push_back(::openat(fds.back(), name.c_str(), O_DIRECTORY));
+        ::unlinkat(fds.back(), "bottom.wav", 0);
+        for (int i = levels; i > 0; --i) {
+            ::close(fds[size_t(i)]);
+            ::unlinkat(fds[size_t(i - 1)], name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(fds.front());
+    }
+    TooDeep(const TooDeep&) = delete;
+    TooDeep& operator=(const TooDeep&) = delete;
+
+    static constexpr int levels = 24;
+    inline static const std::string name = std::string(200, 'd');
+
+private:
+    QString m_base;
+};
 
 TEST(AudioFiles, QualifiesByLastExtensionOfTheNameIgnoringCase)
 {
@@ -165,7 +219,7 @@ TEST(AudioFiles, SymlinkedFilesAreTakenSymlinkedFoldersAreNotFollowed)
     EXPECT_EQ(outside.relative(expanded(outside.path("folder"))), QStringList{"folder/far.wav"});
 }
 
-TEST(AudioFiles, UnreadableSubfolderIsSkippedSilently)
+TEST(AudioFiles, UnreadableSubfolderIsSkippedAndReported)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
@@ -173,8 +227,44 @@ TEST(AudioFiles, UnreadableSubfolderIsSkippedSilently)
     t.files({"a.wav", "locked/b.wav", "z.wav"});
     ASSERT_EQ(chmod(QFile::encodeName(t.path("locked")).constData(), 0), 0);
     const QStringList got = t.relative(expanded(t.root()));
+    const QStringList skipped = skippedBy(t, t.root());
     chmod(QFile::encodeName(t.path("locked")).constData(), 0700);
     EXPECT_EQ(got, (QStringList{"a.wav", "z.wav"}));
+    EXPECT_EQ(skipped, QStringList{"locked: Permission denied"});
+}
+
+// Left out by name, hidden or not audio, is said by no one; anything else
+// left out is reported with its reason.
+TEST(AudioFiles, WhatIsLeftOutForAReasonOtherThanItsNameIsReported)
+{
+    Tree t;
+    t.files({"in/a.wav", "in/notes.txt", "in/.hidden.wav", "in/.hidden folder/x.wav"});
+    for (const char* fifo : {"in/stream.mp3", "in/stream.txt"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(t.path(fifo)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(t.path("nowhere.wav"), t.path("in/gone.wav")));
+    ASSERT_TRUE(QFile::link(t.path("nowhere.txt"), t.path("in/gone.txt")));
+
+    EXPECT_EQ(t.relative(expanded(t.path("in"))), QStringList{"in/a.wav"});
+    EXPECT_EQ(skippedBy(t, t.path("in")),
+              (QStringList{"in/gone.wav: No such file or directory", "in/stream.mp3: not a regular file"}));
+    // named directly
+    EXPECT_EQ(skippedBy(t, t.path("in/stream.mp3")), QStringList{"in/stream.mp3: not a regular file"});
+    EXPECT_EQ(skippedBy(t, t.path("missing")), QStringList{"missing: No such file or directory"});
+    EXPECT_EQ(skippedBy(t, t.path("in/stream.txt")), QStringList{});
+    EXPECT_EQ(skippedBy(t, t.path("in/notes.txt")), QStringList{});
+}
+
+TEST(AudioFiles, FolderBeyondThePathLengthLimitIsReported)
+{
+    Tree t;
+    t.files({"deep/top.wav"});
+    const TooDeep deep(t.path("deep"));
+
+    EXPECT_EQ(t.relative(expanded(t.path("deep"))), QStringList{"deep/top.wav"});
+    const QStringList skipped = skippedBy(t, t.path("deep"));
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_TRUE(skipped.first().startsWith("deep/" + QString::fromStdString(TooDeep::name) + '/'));
+    EXPECT_TRUE(skipped.first().endsWith(": File name too long")) << skipped.first().right(40).toStdString();
 }
 
 TEST(AudioFiles, NamesThatAreNotUtf8AreFoundUnderTheirOwnBytes)

@@ -97,4 +97,29 @@ TEST(FileDialogs, ExportProposesTheNameAndCsvFilesOnly)
     EXPECT_EQ(FileDialogs::chooseExportPath(), QDir(dir.path()).filePath("ZOVRA.csv"));
 }
 
+// Qt's dialogs keep their history and last folder in a settings file of the
+// user's; the export is meant to be the only file written.
+TEST(FileDialogs, KeepNoHistoryOnDisk)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    QTemporaryDir music;
+    touch(music.path(), "a.wav");
+
+    whenDialogShows([&](QFileDialog& dialog) {
+        dialog.setDirectory(music.path());
+        selectRows(dialog, {"a.wav"}, 1);
+        button(dialog, QDialogButtonBox::Open)->click();
+    });
+    EXPECT_EQ(FileDialogs::chooseFilesAndFolders().size(), 1);
+    whenDialogShows([&](QFileDialog& dialog) {
+        dialog.setDirectory(music.path());
+        button(dialog, QDialogButtonBox::Save)->click();
+    });
+    EXPECT_FALSE(FileDialogs::chooseExportPath().isEmpty());
+
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +29,30 @@ QByteArray lineFor(const QString& path, const char* bpm)
 }
 
 constexpr char header[] = "File,Key,Wheel,BPM,Alt Key,Length,Path\n";
+
+// While it lives, writes past `bytes` into any file of this process fail
+// with EFBIG, as on a full disk, instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 
 TEST_F(StoreExport, AnalysedTracksInListOrderWithTheShownTempo)
 {
@@ -121,6 +148,42 @@ TEST_F(StoreExport, FailedWriteKeepsAnExistingFileUnchanged)
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(m_store->toast(), "Couldn't save");
     EXPECT_EQ(contents(target), "earlier export\n");
+}
+
+// Writes that fail part-way, both for an export that fits the file's write
+// buffer (the failure shows only when it is flushed) and for one larger.
+TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
+{
+    constexpr qsizetype writeBuffer = 16 * 1024;
+    for (const int tracks : {12, 150}) {
+        SCOPED_TRACE(tracks);
+        m_store->clear();
+        QStringList songs;
+        QByteArray expected = header;
+        for (int i = 0; i < tracks; ++i) {
+            songs << file(QString("a song with a rather long name, number %1.wav").arg(i, 3, 10, QChar('0')));
+            expected += lineFor(songs.last(), "64");
+        }
+        m_store->add(songs);
+        ASSERT_TRUE(finishAnalyses());
+        ASSERT_EQ(tracks < 100, expected.size() < writeBuffer) << expected.size();
+        m_exportTarget = touch(m_root, "out.csv", "earlier export\n");
+        m_store->flash("");
+
+        {
+            const FileSizeLimit limit(1024);
+            m_store->exportCSV();
+        }
+
+        EXPECT_EQ(m_store->toast(), "Couldn't save");
+        EXPECT_EQ(contents(m_exportTarget), "earlier export\n");
+        EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden).filter(".csv"), QStringList{"out.csv"})
+            << "no temporary file left";
+
+        m_store->exportCSV(); // and without the limit the same export works
+        EXPECT_EQ(m_store->toast(), "Exported");
+        EXPECT_EQ(contents(m_exportTarget), expected);
+    }
 }
 
 } // namespace
