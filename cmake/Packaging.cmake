@@ -4,6 +4,7 @@ include(GNUInstallDirs)
 
 set(packagingDir ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${packagingDir})
+# Folders 0755 whatever the builder's umask, as Debian expects.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
