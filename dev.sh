@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   ./dev.sh run    install what is missing, build, start Zovra
-#   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh run        install what is missing, build, start Zovra
+#   ./dev.sh test       install what is missing, build, run every test
+#   ./dev.sh package    install what is missing, make and check the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,12 +23,23 @@ case "${1:-}" in
   test)
     build
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j2
+    # The package made from the tree just tested: its checks, not another build.
+    ./scripts/package.sh "$build_dir"
     # Every test again under ASan + UBSan, and every fuzz seed
     # and regression input once through the fuzz target.
     ./scripts/sanitize.sh ci
     ;;
+  package)
+    # A release build of its own, without tests and benchmarks, so that
+    # neither this nor the build above rebuilds from scratch after the other.
+    ./scripts/setup.sh
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DZOVRA_BUILD_TESTS=OFF -DZOVRA_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-release
+    ./scripts/package.sh build-release
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -86,10 +86,12 @@ QString usageLine()
     return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] PATH...  (--help for more)");
 }
 
+// Also the source of the manual page (help2man): "Usage:" becomes its
+// synopsis, "Options:" and "Examples:" its sections.
 QString helpText()
 {
     return QStringLiteral(
-        "usage: zovra-cli [options] PATH...\n"
+        "Usage: zovra-cli [options] PATH...\n"
         "\n"
         "Tells the key and tempo of audio files and prints one result per file.\n"
         "PATH is a file or a folder. Folders are searched all levels deep, hidden\n"
@@ -98,6 +100,17 @@ QString helpText()
         "aifc flac caf mp4 alac m4b, in any case. Files are taken in the order\n"
         "given, each folder's files sorted by path as a file manager lists them\n"
         "(Track 2 before Track 10); a file named twice is analysed once.\n"
+        "\n"
+        "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
+        "leaves no CSV line and is named on standard error with its reason:\n"
+        "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+        "So is, with the system's reason, a path that does not exist or cannot\n"
+        "be read, and anything a folder walk leaves out for a reason other than\n"
+        "its name (a folder it cannot read, a path too long, a dangling link or\n"
+        "a pipe under an audio name).\n"
+        "Names on standard error show control characters, backslashes and bytes\n"
+        "that are not UTF-8 escaped (\\n, \\x1b, \\\\); the results keep them as they are.\n"
+        "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
         "Options:\n"
         "  --csv          CSV on standard output (the default): the header\n"
@@ -116,21 +129,16 @@ QString helpText()
         "      --version  show the version.\n"
         "  --             end of options; what follows are paths.\n"
         "\n"
-        "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
-        "leaves no CSV line and is named on standard error with its reason:\n"
-        "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
-        "So is, with the system's reason, a path that does not exist or cannot\n"
-        "be read, and anything a folder walk leaves out for a reason other than\n"
-        "its name (a folder it cannot read, a path too long, a dangling link or\n"
-        "a pipe under an audio name).\n"
-        "Names on standard error show control characters, backslashes and bytes\n"
-        "that are not UTF-8 escaped (\\n, \\x1b, \\\\); the results keep them as they are.\n"
-        "A progress line is shown on standard error when it is a terminal.\n"
+        "Exit status:\n"
+        "  0  every file was analysed\n"
+        "  1  a file failed, a path or folder could not be read, or standard\n"
+        "     output could not be written (the run stops at the first write\n"
+        "     that fails, with the reason on standard error)\n"
+        "  2  bad usage\n"
         "\n"
-        "Exit status: 0 every file analysed, 1 a file failed, a path or folder\n"
-        "could not be read, or standard output could not be written (the run\n"
-        "stops at the first write that fails, with the reason on standard\n"
-        "error), 2 bad usage.\n");
+        "Examples:\n"
+        "  $ zovra-cli ~/Music/Set > set.csv\n"
+        "  $ zovra-cli --json --jobs 4 ~/Music/Set/Intro.flac\n");
 }
 
 QString versionText()

@@ -17,10 +17,9 @@ class QAudioSink;
 // every file the analysis reads and refuses the same others, and opening
 // decodes the first frame, so an unplayable file is known before "Can't play"
 // must show.
-// Without a sound device the preview opens and stays silent.
 class AudioPreview final : public PreviewPlayer {
 public:
-    // Null when the file cannot be decoded.
+    // Null when the file cannot be decoded or there is no sound output.
     static std::unique_ptr<PreviewPlayer> open(const QString& path);
     ~AudioPreview() override;
 
@@ -31,5 +30,5 @@ private:
     AudioPreview() = default;
 
     std::unique_ptr<AudioStream> m_stream;
-    std::unique_ptr<QAudioSink> m_sink; // null without a sound device
+    std::unique_ptr<QAudioSink> m_sink;
 };

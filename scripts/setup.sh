@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking Zovra need.
+# Installs the Debian packages that building, testing, benchmarking and
+# packaging Zovra need.
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -10,10 +11,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   libfftw3-dev libharfbuzz-dev libfreetype-dev
+  # Qt's find module looks for XKB and reports each miss when it is absent
+  libxkbcommon-dev
+  # manual pages, the Debian package and its checks
+  help2man file dpkg-dev lintian desktop-file-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
-  fuse3 python3-fusepy locales
+  fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )
@@ -28,6 +33,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment, so the front end is set on the far side.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -287,7 +287,7 @@ TEST_F(CliCommandTest, HelpAndVersionGoToStandardOutput)
 {
     const Outcome help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: zovra-cli"));
+    EXPECT_TRUE(help.out.startsWith("Usage: zovra-cli"));
     for (const char* mentioned : {"--json", "--jobs", "--quiet", "--version", "tooShort", "unreadable", "Exit status"})
         EXPECT_TRUE(help.out.contains(mentioned)) << mentioned;
     EXPECT_TRUE(help.err.isEmpty());

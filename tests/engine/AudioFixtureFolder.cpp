@@ -9,9 +9,13 @@
 namespace {
 
 // Single-quoted for the shell; the fixture's own paths never hold a quote.
+// Appended piece by piece: GCC 12 at -O3 misreads "'" + string as an
+// overlapping copy (-Wrestrict).
 std::string quoted(const std::filesystem::path& p)
 {
-    return "'" + p.string() + "'";
+    std::string text(1, '\'');
+    text.append(p.string()).push_back('\'');
+    return text;
 }
 
 void run(const std::string& command)

@@ -3,6 +3,8 @@
 #include "LibraryFakes.h"
 #include "Store.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -105,7 +107,6 @@ TEST_F(AudioPreviewFiles, FilesThatAreNotAudioCannotBeOpened)
     };
     for (const QString& file : cases) {
         EXPECT_FALSE(AudioStream::open(file, stereoFloat(44100))) << file.toStdString();
-        EXPECT_FALSE(AudioPreview::open(file)) << file.toStdString();
     }
 }
 
@@ -160,7 +161,6 @@ TEST_F(AudioPreviewFiles, PlaylistsAndSpecialFilesCannotPlay)
     };
     for (const QString& file : cases) {
         EXPECT_FALSE(AudioStream::open(file, stereoFloat(44100))) << file.toStdString();
-        EXPECT_FALSE(AudioPreview::open(file)) << file.toStdString();
     }
 }
 
@@ -172,23 +172,22 @@ TEST_F(AudioPreviewFiles, NamesAreLocalFilesNotAddresses)
     EXPECT_TRUE(AudioStream::open(path("http:/s.wav"), stereoFloat(44100)));
 }
 
-// With the real player: a file that cannot play is reported before
-// togglePlay returns, and a playable one starts even without a sound device.
-TEST_F(AudioPreviewFiles, StoreWithTheRealPlayer)
+// With the platform's audio output unavailable (see TestMain), a file that
+// decodes fine cannot play either: the real player fails the way an
+// unplayable file does, before togglePlay returns, instead of showing Stop
+// over silence.
+TEST_F(AudioPreviewFiles, WithoutSoundOutputNothingPlays)
 {
+    ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty());
     ASSERT_TRUE(makeSine(path("fine.wav"), {}));
-    const QString broken = touch(m_dir.path(), "broken.wav", "RIFF....WAVEjunk");
+    ASSERT_TRUE(AudioStream::open(path("fine.wav"), stereoFloat(44100)));
+    EXPECT_FALSE(AudioPreview::open(path("fine.wav")));
+
     Store::Services services;
     services.analyze = [](const std::filesystem::path&) -> Result<TrackAnalysis> { return ZovraError::unreadable; };
     services.toastWork = std::make_unique<ManualDelayedTask>();
     Store store(std::move(services));
-    store.add({path("fine.wav"), broken});
-
-    store.togglePlay();
-    EXPECT_EQ(store.playing(), store.tracks()[0]->id());
-    EXPECT_TRUE(store.toast().isEmpty());
-
-    store.move(1);
+    store.add({path("fine.wav")});
     store.togglePlay();
     EXPECT_EQ(store.toast(), "Can't play");
     EXPECT_TRUE(store.playing().isNull());
