@@ -5,7 +5,8 @@
 # Ctrl+O through the open dialog, the results exported with Ctrl+E through
 # the save dialog until all five are analysed, then closed with its own close
 # control. Its home, empty at the start, holds nothing but the exports at the
-# end: the dialogs keep no history there.
+# end: the dialogs keep no history there. It runs under a German locale, whose
+# decimal comma must not reach the numbers of the export.
 #   EndToEnd.sh ZOVRA OUTPUT_FOLDER
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
 set -euo pipefail
@@ -47,6 +48,13 @@ export HOME=$work/home
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 
+# A decimal-comma desktop, compiled for the run (localedef warns about
+# nothing that matters here; the locale's presence tells).
+mkdir -p "$work/locale"
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>/dev/null || true
+[ -d "$work/locale/de_DE.UTF-8" ] || fail "localedef made no de_DE.UTF-8 (Debian package locales)"
+export LOCPATH=$work/locale LC_ALL=de_DE.UTF-8
+
 music="$work/My Music"
 mkdir -p "$music"
 # Twenty seconds of an A minor chord over a click at 120 BPM, in three formats.
@@ -54,7 +62,9 @@ sox -n -r 44100 -c 2 "$work/chord.wav" synth 20 sine 220 sine 261.63 sine 329.63
 sox -n -r 44100 -c 2 "$work/click.wav" synth 0.02 sine 1000 gain -3 pad 0 0.48 repeat 39
 sox -m "$work/chord.wav" "$work/click.wav" "$music/One.wav"
 ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
-ffmpeg -v error -i "$music/One.wav" "$music/Three Ü.mp3"
+# A 16-second loop in an MP3 without its LAME tag: the encoder's delay stays
+# in its length, and its tempo comes out 119.7, a number with a decimal.
+ffmpeg -v error -i "$music/One.wav" -t 16 -write_xing 0 "$music/Three Ü.mp3"
 latin1="$music/$(printf 'Four \xe9.wav')"
 cp "$music/One.wav" "$latin1"
 cp "$music/One.wav" "$music/Five.wav"
@@ -124,6 +134,10 @@ names=$(tail -n +2 "$csv" | cut -d, -f1)
 tail -n +2 "$csv" | while IFS=, read -r _name key wheel _rest; do
   [ -n "$key" ] && [[ "$wheel" =~ ^[0-9]+[AB]$ ]] || fail "row without a result: $key $wheel"
 done
+# Seven fields on every line (no name here holds a comma), and the tempo
+# with a decimal point.
+awk -F, 'NF != 7 {exit 1}' "$csv" || fail "a line without exactly seven fields"
+[ "$(sed -n 4p "$csv" | cut -d, -f4)" = "119.7" ] || fail "the loop's tempo is not 119.7: $(sed -n 4p "$csv")"
 
 # What the user sees: the track list's panel on the left instead of the empty state.
 xdotool windowfocus --sync "$wid"
