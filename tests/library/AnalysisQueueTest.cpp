@@ -52,7 +52,11 @@ TEST_F(AnalysisQueue, FinishedAnalysisReachesTheTrackAndNotifiesTheStore)
     m_store->add({file("good.wav"), file("bad.wav")});
     Track* good = m_store->tracks()[0].get();
     Track* bad = m_store->tracks()[1].get();
-    ASSERT_TRUE(eventually([&] { return bad->state() == Track::State::analyzing; }));
+    // Both have started (the queue is at least two wide): no state change of
+    // theirs is still on its way but the ones this test causes.
+    ASSERT_TRUE(eventually([&] {
+        return good->state() == Track::State::analyzing && bad->state() == Track::State::analyzing;
+    }));
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
     QSignalSpy trackSpy(m_store.get(), &Store::trackChanged);
 
