@@ -3,45 +3,19 @@
 // stops on any outcome the engine promises never to give: a partial or
 // non-finite result, more than the 600 s cap, or an analysis that disagrees
 // with the decode of the same bytes.
-//
-// The extension comes from ZOVRA_FUZZ_EXTENSION (default "wav"): the demuxer
-// is picked from the contents, but the name still steers FFmpeg's probing.
 
 #include "Analyze.h"
 #include "Decode.h"
 #include "EngineConstants.h"
+#include "FuzzInputFile.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
 
 namespace {
 
-std::filesystem::path g_folder;
-std::filesystem::path g_input;
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
-
-void check(bool holds, const char* what)
-{
-    if (!holds)
-        fail(what);
-}
-
-void removeFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
+using FuzzInputFile::check;
 
 void checkDecoded(const Result<Engine::DecodedAudio>& decoded)
 {
@@ -80,25 +54,15 @@ void checkAnalysed(const Result<Engine::DecodedAudio>& decoded, const Result<Tra
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const char* extension = std::getenv("ZOVRA_FUZZ_EXTENSION");
-    std::string pattern = (std::filesystem::temp_directory_path() / "zovra-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        fail("cannot create a temporary folder");
-    g_folder = pattern;
-    g_input = g_folder / (std::string("input.") + (extension && *extension ? extension : "wav"));
-    std::atexit(removeFolder);
+    FuzzInputFile::setUp();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        std::ofstream out(g_input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        check(out.good(), "input file written");
-    }
-    const Result<Engine::DecodedAudio> decoded = Engine::decode(g_input);
+    const std::filesystem::path& input = FuzzInputFile::write(data, size);
+    const Result<Engine::DecodedAudio> decoded = Engine::decode(input);
     checkDecoded(decoded);
-    checkAnalysed(decoded, Engine::analyze(g_input));
+    checkAnalysed(decoded, Engine::analyze(input));
     return 0;
 }
