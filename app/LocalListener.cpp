@@ -25,7 +25,7 @@ LocalListener::LocalListener(QObject* parent) : QObject(parent)
 {
     m_retry.setSingleShot(true);
     m_retry.setInterval(retryAfter);
-    connect(&m_retry, &QTimer::timeout, this, [this] { m_notifier->setEnabled(true); });
+    connect(&m_retry, &QTimer::timeout, this, [this] { setAccepting(true); });
 }
 
 LocalListener::~LocalListener()
@@ -65,6 +65,14 @@ bool LocalListener::listen(const QString& path)
     return true;
 }
 
+// Called while the process may have no descriptor left: UBSan's check of the
+// notifier's dynamic type then cannot probe the object's memory (it needs a
+// pipe for that) and reports a false "invalid vptr". The pointer is our own.
+__attribute__((no_sanitize("vptr"))) void LocalListener::setAccepting(bool on)
+{
+    m_notifier->setEnabled(on);
+}
+
 void LocalListener::acceptPending()
 {
     for (;;) {
@@ -79,7 +87,7 @@ void LocalListener::acceptPending()
             continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             // The notifier would fire again at once for the waiting connection.
-            m_notifier->setEnabled(false);
+            setAccepting(false);
             m_retry.start();
         }
         return; // EAGAIN: nothing is waiting

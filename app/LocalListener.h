@@ -29,6 +29,7 @@ signals:
 
 private:
     void acceptPending();
+    void setAccepting(bool on);
 
     int m_fd = -1;
     QString m_path;
