@@ -51,10 +51,10 @@ files=(
   "s.aiff|" "s.aifc|-c:a pcm_f32be -f aiff" "s.flac|" "s.caf|" "s.mp4|-c:a aac"
   "s.alac|-c:a alac -f ipod" "s.m4b|-c:a aac -f ipod"
 )
-for spec in "${files[@]}"; do
-  file=$work/${spec%%|*}
+for entry in "${files[@]}"; do
+  file=$work/${entry%%|*}
   # shellcheck disable=SC2086 # the options are words
-  ffmpeg -nostdin -v error -f lavfi -i sine=duration=0.2 ${spec#*|} -y "$file"
+  ffmpeg -nostdin -v error -f lavfi -i sine=duration=0.2 ${entry#*|} -y "$file"
   offers_zovra standard::fast-content-type "$file"
   offers_zovra standard::content-type "$file"
 done
