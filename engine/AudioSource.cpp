@@ -199,6 +199,7 @@ bool AudioSource::openStreams(const std::filesystem::path& path)
     if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
         return false;
 
+    m_statedSeconds = readStatedLength();
     m_packet.reset(av_packet_alloc());
     m_frame.reset(av_frame_alloc());
     return m_packet && m_frame;
@@ -268,44 +269,51 @@ double AudioSource::decodedLength() const
     return m_decodedSecondsBefore + now;
 }
 
-double AudioSource::statedLength() const
+double AudioSource::streamSeconds() const
 {
     const AVStream& stream = *m_format->streams[m_streamIndex];
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0
+        && stream.time_base.den > 0)
+        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    return 0;
+}
+
+double AudioSource::readStatedLength() const
+{
     const std::string_view demuxer = m_format->iformat->name;
-    const int rate = stream.codecpar->sample_rate;
+    const int rate = sampleRate();
     const auto readAt = [this](int64_t offset, std::span<uint8_t> into) { return m_file->readAt(offset, into); };
-    if (demuxer == "mp3") {
-        const std::optional<int64_t> frames = mp3StatedFrames(readAt);
+    std::optional<int64_t> frames;
+    if (demuxer == "mp3")
+        frames = mp3StatedFrames(readAt);
+    else if (demuxer == "caf")
+        frames = cafStatedFrames(readAt);
+    if (demuxer == "mp3" || demuxer == "caf")
         return frames && rate > 0 ? static_cast<double>(*frames) / rate : 0;
-    }
-    if (demuxer == "caf") {
-        const std::optional<int64_t> frames = cafStatedFrames(readAt);
-        if (!frames || rate <= 0)
-            return 0;
-        // Some writers (FFmpeg's among them) count the padding of the last
-        // packet as valid; a decoder that read the file to its end and gave
-        // fewer frames knows better.
-        const double stated = static_cast<double>(*frames) / rate;
-        return m_reachedEnd && decodedLength() > 0 ? std::min(stated, decodedLength()) : stated;
-    }
 
     // These demuxers give the stream's duration as its exact frame count:
     // PCM data sizes, FLAC's STREAMINFO total (absent when a streaming
     // encoder wrote 0), MP4 sample tables trimmed by the edit list.
     const bool exact = demuxer == "wav" || demuxer == "w64" || demuxer == "aiff" || demuxer == "flac"
         || demuxer.starts_with("mov,");
-    if (exact && stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0
-        && stream.time_base.den > 0)
-        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
-    return 0;
+    return exact ? streamSeconds() : 0;
+}
+
+double AudioSource::statedLength() const
+{
+    // Some CAF writers (FFmpeg's among them) count the padding of the last
+    // packet as valid; a decoder that read the file to its end and gave
+    // fewer frames knows better.
+    const bool cafTable = std::string_view(m_format->iformat->name) == "caf";
+    if (cafTable && m_statedSeconds > 0 && m_reachedEnd && decodedLength() > 0)
+        return std::min(m_statedSeconds, decodedLength());
+    return m_statedSeconds;
 }
 
 double AudioSource::estimatedLength() const
 {
-    const AVStream& stream = *m_format->streams[m_streamIndex];
-    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0
-        && stream.time_base.den > 0)
-        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    if (const double seconds = streamSeconds(); seconds > 0)
+        return seconds;
     // Where the stream stores no length (raw MP3 or ADTS without a length
     // header) FFmpeg fills the container's with its estimate from the bit rate.
     if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)

@@ -76,7 +76,11 @@ private:
 
     AudioSource() = default;
     bool openStreams(const std::filesystem::path& path);
-    // Seconds as the container states them exactly; 0 when it does not.
+    // The stream's duration in seconds; 0 when it has none.
+    double streamSeconds() const;
+    // Seconds as the container states them exactly, read once at opening;
+    // 0 when it does not.
+    double readStatedLength() const;
     double statedLength() const;
     double estimatedLength() const;
     double decodedLength() const;
@@ -96,7 +100,7 @@ private:
     int64_t m_decodedFrames = 0;
     int m_decodedRate = 0;
     double m_decodedSecondsBefore = 0; // at earlier rates
-
+    double m_statedSeconds = 0;
 };
 
 } // namespace Engine
