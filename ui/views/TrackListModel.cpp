@@ -3,7 +3,7 @@
 #include "Store.h"
 #include "Track.h"
 
-#include <algorithm>
+#include <utility>
 
 TrackListModel::TrackListModel(Store& store, QObject* parent)
     : QAbstractListModel(parent), m_store(store), m_rows(store.tracks()), m_selection(store.selection())
