@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
-#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -77,36 +76,26 @@ Track* Store::selected() const
     return index >= 0 ? m_tracks[index].get() : nullptr;
 }
 
-void Store::setTracks(QList<std::shared_ptr<Track>> tracks)
+void Store::follow(Track* listed)
 {
-    QHash<QUuid, qsizetype> indexById;
-    indexById.reserve(tracks.size());
-    for (qsizetype i = 0; i < tracks.size(); ++i)
-        indexById.insert(tracks[i]->id(), i);
-    // Only listed tracks are forwarded: a removed track whose analysis still
-    // runs changes nothing visible. Tracks that stay keep their connections.
-    for (const auto& track : std::as_const(m_tracks)) {
-        if (!indexById.contains(track->id()))
-            disconnect(track.get(), nullptr, this, nullptr);
-    }
-    for (const auto& track : std::as_const(tracks)) {
-        if (m_indexById.contains(track->id()))
-            continue;
-        Track* listed = track.get();
-        connect(listed, &Track::stateChanged, this, [this, listed, wasPending = listed->isPending()]() mutable {
-            if (listed->isPending() != wasPending) {
-                wasPending = !wasPending;
-                m_pendingCount += wasPending ? 1 : -1;
-            }
-            emit trackChanged(listed);
-        });
-        connect(listed, &Track::bpmFactorChanged, this, [this, listed] { emit trackChanged(listed); });
-    }
-    m_tracks = std::move(tracks);
-    m_indexById = std::move(indexById);
-    m_pendingCount = int(std::count_if(m_tracks.cbegin(), m_tracks.cend(), [](const auto& t) { return t->isPending(); }));
-    emit tracksChanged();
-    emit changed();
+    connect(listed, &Track::stateChanged, this, [this, listed, wasPending = listed->isPending()]() mutable {
+        if (listed->isPending() != wasPending) {
+            wasPending = !wasPending;
+            m_pendingCount += wasPending ? 1 : -1;
+        }
+        emit trackChanged(listed);
+    });
+    connect(listed, &Track::bpmFactorChanged, this, [this, listed] { emit trackChanged(listed); });
+}
+
+void Store::forget(const Track& removed)
+{
+    // A removed track whose analysis still runs changes nothing visible.
+    disconnect(&removed, nullptr, this, nullptr);
+    m_indexById.remove(removed.id());
+    m_identityKeys.remove(AudioFiles::identityKey(removed.url()));
+    if (removed.isPending())
+        --m_pendingCount;
 }
 
 void Store::add(const QStringList& paths)
@@ -116,21 +105,29 @@ void Store::add(const QStringList& paths)
     QStringList absolute;
     for (const QString& path : paths)
         absolute << LocalPath::absolute(path);
-    QSet<QString> known;
-    for (const auto& track : std::as_const(m_tracks))
-        known.insert(AudioFiles::identityKey(track->url()));
-    const QStringList taken = AudioFiles::expandNew(absolute, known);
+    const QStringList taken = AudioFiles::expandNew(absolute, m_identityKeys);
     if (taken.isEmpty())
         return;
 
-    QList<std::shared_ptr<Track>> added;
-    for (const QString& path : taken)
-        added.append(std::make_shared<Track>(path));
-    setTracks(m_tracks + added);
+    // Only the new tracks are touched, so adding to a long list costs what is added.
+    const int first = int(m_tracks.size());
+    const int last = first + int(taken.size()) - 1;
+    emit tracksAboutToBeInserted(first, last);
+    for (const QString& path : taken) {
+        auto track = std::make_shared<Track>(path);
+        follow(track.get());
+        m_indexById.insert(track->id(), m_tracks.size());
+        m_tracks.append(std::move(track));
+        ++m_pendingCount;
+    }
+    emit tracksInserted(first, last);
+    emit tracksChanged();
+    emit changed();
+
     if (m_selection.isNull())
-        setSelection(added.first()->id());
-    for (const auto& track : std::as_const(added))
-        enqueue(track);
+        setSelection(m_tracks[first]->id());
+    for (int i = first; i <= last; ++i)
+        enqueue(m_tracks[i]);
 }
 
 void Store::enqueue(const std::shared_ptr<Track>& track)
@@ -178,9 +175,14 @@ void Store::removeSelected()
         return;
     if (m_playing == m_selection)
         stop();
-    QList<std::shared_ptr<Track>> remaining = m_tracks;
-    remaining.removeAt(index);
-    setTracks(std::move(remaining));
+    emit tracksAboutToBeRemoved(index, index);
+    forget(*m_tracks[index]);
+    m_tracks.removeAt(index);
+    for (qsizetype i = index; i < m_tracks.size(); ++i)
+        m_indexById[m_tracks[i]->id()] = i;
+    emit tracksRemoved(index, index);
+    emit tracksChanged();
+    emit changed();
     if (m_tracks.isEmpty())
         setSelection({});
     else
@@ -191,7 +193,19 @@ void Store::clear()
 {
     m_queue.clear();
     stop();
-    setTracks({});
+    if (!m_tracks.isEmpty()) {
+        const int last = int(m_tracks.size()) - 1;
+        emit tracksAboutToBeRemoved(0, last);
+        for (const auto& track : std::as_const(m_tracks))
+            disconnect(track.get(), nullptr, this, nullptr);
+        m_tracks.clear();
+        m_indexById.clear();
+        m_identityKeys.clear();
+        m_pendingCount = 0;
+        emit tracksRemoved(0, last);
+    }
+    emit tracksChanged();
+    emit changed();
     setSelection({});
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -125,6 +126,13 @@ public:
     void notifyChanged();
 
 signals:
+    // Around each change of tracks(), in the manner of Qt's item models: the
+    // positions first..last are about to be filled or emptied, then were.
+    void tracksAboutToBeInserted(int first, int last);
+    void tracksInserted(int first, int last);
+    void tracksAboutToBeRemoved(int first, int last);
+    void tracksRemoved(int first, int last);
+    // After each of the above, for views that only care about the whole list.
     void tracksChanged();
     void selectionChanged();
     void playingChanged();
@@ -133,7 +141,9 @@ signals:
     void changed();
 
 private:
-    void setTracks(QList<std::shared_ptr<Track>> tracks);
+    // Forwards a listed track's changes; forget() undoes it and its bookkeeping.
+    void follow(Track* listed);
+    void forget(const Track& removed);
     void setPlaying(const QUuid& id);
     void setToast(const QString& text, ToastMotion motion);
     void enqueue(const std::shared_ptr<Track>& track);
@@ -146,6 +156,8 @@ private:
     QList<std::shared_ptr<Track>> m_tracks;
     // Kept with m_tracks, so that per-track updates of a long list stay cheap.
     QHash<QUuid, qsizetype> m_indexById;
+    // The listed tracks' AudioFiles::identityKey, so that adding skips them.
+    QSet<QString> m_identityKeys;
     int m_pendingCount = 0;
     QUuid m_selection;
     QUuid m_playing;

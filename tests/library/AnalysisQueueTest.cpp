@@ -123,9 +123,13 @@ TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
     m_store->removeSelected();
     ASSERT_EQ(waiting->state(), Track::State::queued);
 
+    EXPECT_EQ(m_store->pendingCount(), width);
+
     ASSERT_TRUE(finishAnalyses());
     EXPECT_TRUE(eventually([&] { return waiting->state() == Track::State::done; }));
     EXPECT_EQ(m_store->tracks().size(), width);
+    // Its end is not counted against the tracks still listed.
+    EXPECT_EQ(m_store->pendingCount(), 0);
 }
 
 TEST_F(AnalysisQueue, TrackLeftOnlyToItsJobIsFreedOnTheMainThread)

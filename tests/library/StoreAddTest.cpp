@@ -117,7 +117,7 @@ TEST_F(StoreAdd, FirstNewTrackIsSelectedOnlyWhenNothingWas)
     EXPECT_EQ(selectedIndex(), 0);
 }
 
-TEST_F(StoreAdd, ReaddingARemovedFileMakesANewTrack)
+TEST_F(StoreAdd, ReaddingARemovedOrClearedFileMakesANewTrack)
 {
     const QString song = file("a.wav");
     m_store->add({song});
@@ -126,6 +126,10 @@ TEST_F(StoreAdd, ReaddingARemovedFileMakesANewTrack)
     m_store->add({song});
     ASSERT_EQ(m_store->tracks().size(), 1);
     EXPECT_NE(m_store->tracks()[0]->id(), first);
+
+    m_store->clear();
+    m_store->add({song});
+    EXPECT_EQ(m_store->tracks().size(), 1);
 }
 
 TEST_F(StoreAdd, SelectionOfAnUnknownIdSelectsNothing)

@@ -6,23 +6,30 @@
 #include <utility>
 
 TrackListModel::TrackListModel(Store& store, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_rows(store.tracks()), m_selection(store.selection())
+    : QAbstractListModel(parent), m_store(store), m_selection(store.selection())
 {
-    connect(&m_store, &Store::tracksChanged, this, &TrackListModel::syncTracks);
+    // The store announces each change before and after it, so the rows can
+    // be read from its list at every moment the views may ask.
+    connect(&m_store, &Store::tracksAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&m_store, &Store::tracksInserted, this, [this] { endInsertRows(); });
+    connect(&m_store, &Store::tracksAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(&m_store, &Store::tracksRemoved, this, &TrackListModel::rowsRemoved);
     connect(&m_store, &Store::selectionChanged, this, &TrackListModel::syncSelection);
     connect(&m_store, &Store::trackChanged, this, &TrackListModel::trackChanged);
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_store.tracks().size());
 }
 
 QVariant TrackListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    Track* track = m_rows[index.row()].get();
+    Track* track = m_store.tracks()[index.row()].get();
     switch (role) {
     case Qt::DisplayRole:
         return track->name();
@@ -48,50 +55,22 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
 
 Track* TrackListModel::trackAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].get() : nullptr;
+    const auto& tracks = m_store.tracks();
+    return row >= 0 && row < tracks.size() ? tracks[row].get() : nullptr;
 }
 
 int TrackListModel::rowOf(const QUuid& id) const
 {
-    // The rows follow the store's list as soon as it changes, so its index serves.
     return m_store.indexOf(id);
 }
 
-void TrackListModel::syncTracks()
+void TrackListModel::rowsRemoved(int first)
 {
-    const QList<std::shared_ptr<Track>>& next = m_store.tracks();
-    const qsizetype oldCount = m_rows.size();
-    const qsizetype newCount = next.size();
-
-    // The changed block lies between the longest common head and tail.
-    qsizetype head = 0;
-    while (head < oldCount && head < newCount && m_rows[head] == next[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < oldCount - head && tail < newCount - head && m_rows[oldCount - 1 - tail] == next[newCount - 1 - tail])
-        ++tail;
-    const qsizetype removed = oldCount - head - tail;
-    const qsizetype inserted = newCount - head - tail;
-
-    if (removed == 0 && inserted == 0)
-        return;
-    if (removed == 0) {
-        beginInsertRows({}, int(head), int(head + inserted - 1));
-        m_rows = next;
-        endInsertRows();
-    } else if (inserted == 0) {
-        beginRemoveRows({}, int(head), int(head + removed - 1));
-        m_rows = next;
-        endRemoveRows();
-    } else {
-        beginResetModel();
-        m_rows = next;
-        endResetModel();
-        return;
-    }
-    // The rows after the change show new numbers.
-    if (head < newCount)
-        emit dataChanged(index(int(head)), index(int(newCount - 1)), {NumberRole});
+    endRemoveRows();
+    // The rows after the removed ones show new numbers.
+    const int count = rowCount();
+    if (first < count)
+        emit dataChanged(index(first), index(count - 1), {NumberRole});
 }
 
 void TrackListModel::syncSelection()

@@ -1,19 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QList>
 #include <QUuid>
-
-#include <memory>
 
 class Store;
 class Track;
 
-// The store's tracks as list rows, in list order, one column. It mirrors
-// Store::tracks(): an append becomes an insertion at the end, a removal the
-// removal of that row (and a renumbering of the rows after it), anything
-// else a reset. A track's state or tempo factor and the selection change the
-// affected rows only.
+// The store's tracks as list rows, in list order, one column. The store's
+// insertions and removals become the same row changes (a removal also
+// renumbers the rows after it); a track's state or tempo factor and the
+// selection change the affected rows only.
 class TrackListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -34,12 +30,11 @@ public:
     int rowOf(const QUuid& id) const;
 
 private:
-    void syncTracks();
+    void rowsRemoved(int first);
     void syncSelection();
     void trackChanged(Track* track);
     void rowChanged(int row);
 
     Store& m_store;
-    QList<std::shared_ptr<Track>> m_rows;
     QUuid m_selection;
 };
