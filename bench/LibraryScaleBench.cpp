@@ -4,10 +4,13 @@
 // measures:
 //   - the time from handing the folder to the running window until every
 //     row is in the list's model;
+//   - then a drop of 1,000 more files on that long list (each item of a
+//     drop is its own addition): the time until their rows are in;
 //   - how quickly the main thread answers while the analyses run: a task
 //     posted every 10 ms from another thread, its wait until it runs;
-//   - the window process's CPU time until every track is analysed, beside
-//     zovra-cli's on the same folder with the same number of jobs;
+//   - the window process's CPU time until every track is analysed (the
+//     probe thread's own excluded), beside zovra-cli's on the same folder
+//     with the same number of jobs;
 //   - peak resident memory of each.
 //
 //   bench_library_scale [FILE_COUNT [path/to/zovra-cli [tone|empty]]]
@@ -23,8 +26,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +94,7 @@ public:
                   }, Qt::QueuedConnection);
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
+              m_ownCpu = cpuSeconds(RUSAGE_THREAD);
           })
     {
     }
@@ -99,6 +105,8 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    // The probe thread's own CPU time, known once stopped: not the window's.
+    double ownCpu() const { return m_ownCpu; }
     std::vector<double> waits()
     {
         std::lock_guard lock(m_mutex);
@@ -107,6 +115,7 @@ public:
 
 private:
     std::atomic<bool> m_stop{false};
+    double m_ownCpu = 0;
     std::mutex m_mutex;
     std::vector<double> m_waits;
     std::thread m_thread;
@@ -151,7 +160,20 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    std::printf("%d %s files\n", count, empty ? "empty .mp3" : "two-second .wav");
+    // Dropped afterwards, item by item, from a folder of their own.
+    constexpr int dropCount = 1000;
+    const QString dropFolder = dir.filePath("Drop");
+    QDir().mkpath(dropFolder);
+    QList<QUrl> dropped;
+    for (int i = 0; i < dropCount; ++i) {
+        const QString name = QDir(dropFolder).filePath(QStringLiteral("Dropped %1.%2").arg(i).arg(extension));
+        if (::link(source.constData(), QFile::encodeName(name).constData()) != 0) {
+            std::perror("link");
+            return 1;
+        }
+        dropped << QUrl::fromLocalFile(name);
+    }
+    std::printf("%d %s files, then a drop of %d\n", count, empty ? "empty .mp3" : "two-second .wav", dropCount);
 
     ApplicationShell shell(dir.filePath("zovra.socket"));
     shell.start({}, dir.path());
@@ -171,6 +193,15 @@ int main(int argc, char* argv[])
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double rowsSeconds = elapsed.nsecsElapsed() / 1e9;
 
+    QElapsedTimer dropElapsed;
+    dropElapsed.start();
+    QMimeData drop;
+    drop.setUrls(dropped);
+    store.handleDrop(&drop);
+    while (rows() < count + dropCount)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const double dropSeconds = dropElapsed.nsecsElapsed() / 1e9;
+
     // The probe's tasks also wake the loop here at least every 10 ms.
     AnswerProbe probe(&store);
     while (store.pendingCount() > 0)
@@ -179,7 +210,7 @@ int main(int argc, char* argv[])
     probe.stop();
     QApplication::processEvents();
     const double windowWall = elapsed.nsecsElapsed() / 1e9;
-    const double windowCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double windowCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore - probe.ownCpu();
     const long windowPeak = peakKiB(RUSAGE_SELF);
     const std::vector<double> waits = probe.waits();
 
@@ -193,7 +224,7 @@ int main(int argc, char* argv[])
     elapsed.restart();
     run.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("cost %U %S %M"), QStringLiteral("-o"),
                                                timeLog, cli, QStringLiteral("--quiet"), QStringLiteral("--jobs"),
-                                               QString::number(jobs), folder});
+                                               QString::number(jobs), folder, dropFolder});
     run.waitForFinished(-1);
     const double cliWall = elapsed.nsecsElapsed() / 1e9;
     double cliUser = 0, cliSystem = 0;
@@ -209,6 +240,7 @@ int main(int argc, char* argv[])
     const double cliCpu = cliUser + cliSystem;
 
     std::printf("rows in the model after hand-over   %8.2f s\n", rowsSeconds);
+    std::printf("rows of the %d-item drop in          %8.2f s\n", dropCount, dropSeconds);
     std::printf("main thread answer, %zu samples     median %.1f ms, p99 %.1f ms, max %.1f ms\n", waits.size(),
                 percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0));
     std::printf("window: wall %.1f s, CPU %.1f s, peak RSS %ld MB\n", windowWall, windowCpu, windowPeak / 1024);
