@@ -1,5 +1,6 @@
 #include "Footer.h"
 #include "Header.h"
+#include "Label2.h"
 #include "MonoButton.h"
 #include "ViewFixture.h"
 
@@ -34,6 +35,24 @@ TEST_F(HeaderFooter, FooterFollowsTheLibraryAndItsAnalyses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files"; }));
     m_store->clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "Key · BPM · Wheel"; }));
+}
+
+TEST_F(HeaderFooter, FooterStatusTakesTheWidthOfEachNewText)
+{
+    Footer footer(*m_store);
+    footer.resize(880, Footer::barHeight);
+    footer.show();
+    Label2* status = nullptr;
+    for (Label2* label : footer.findChildren<Label2*>())
+        if (label->text() == footer.statusText())
+            status = label;
+    ASSERT_NE(status, nullptr);
+    const auto fitsItsText = [&] { return status->width() == status->sizeHint().width(); };
+
+    add({"a.mp3", "wait.mp3"}); // a longer line
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1" && fitsItsText(); }));
+    m_analyzer->open(); // a shorter one
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files" && fitsItsText(); }));
 }
 
 TEST_F(HeaderFooter, ButtonsShowOnlyWhileTheLibraryHoldsTracks)

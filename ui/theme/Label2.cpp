@@ -24,8 +24,12 @@ void Label2::setText(const QString& text)
 {
     if (text == m_text)
         return;
+    const QSize before = sizeHint();
     m_text = text;
-    updateGeometry();
+    // A counter that keeps its width (digits of a monospaced face) lays out
+    // nothing again: a new size hint makes every layout up to the window redo.
+    if (sizeHint() != before)
+        updateGeometry();
     update();
 }
 
