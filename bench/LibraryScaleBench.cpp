@@ -181,6 +181,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
     QElapsedTimer elapsed;
     elapsed.start();
     store.add({folder});
@@ -211,6 +212,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     const double windowWall = elapsed.nsecsElapsed() / 1e9;
     const double windowCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore - probe.ownCpu();
+    const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     const long windowPeak = peakKiB(RUSAGE_SELF);
     const std::vector<double> waits = probe.waits();
 
@@ -243,7 +245,8 @@ int main(int argc, char* argv[])
     std::printf("rows of the %d-item drop in          %8.2f s\n", dropCount, dropSeconds);
     std::printf("main thread answer, %zu samples     median %.1f ms, p99 %.1f ms, max %.1f ms\n", waits.size(),
                 percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0));
-    std::printf("window: wall %.1f s, CPU %.1f s, peak RSS %ld MB\n", windowWall, windowCpu, windowPeak / 1024);
+    std::printf("window: wall %.1f s, CPU %.1f s (main thread %.1f s), peak RSS %ld MB\n", windowWall, windowCpu,
+                mainCpu, windowPeak / 1024);
     std::printf("zovra-cli --jobs %d: wall %.1f s, CPU %.1f s, peak RSS %ld MB\n", jobs, cliWall, cliCpu,
                 cliPeak / 1024);
     std::printf("window CPU / zovra-cli CPU          %8.2f\n", windowCpu / cliCpu);
