@@ -1,5 +1,7 @@
 // Decoding speed of a 10-minute 320 kbps 44.1 kHz stereo MP3, whole decode
-// with each resampler, the whole analysis of that file, and each resampler alone on the same length of signal.
+// with each resampler, the same decode handing its blocks on without keeping
+// them, the whole analysis of that file (which decodes that way), and each
+// resampler alone on the same length of signal.
 // The file is made once with the ffmpeg command line; ZOVRA_BENCH_MP3 names
 // another file to use instead.
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,8 +59,30 @@ void decodeFile(benchmark::State& state, Engine::ResamplerKind kind)
     state.counters["samples"] = static_cast<double>(samples);
 }
 
-// The whole analysis of the same file, to set against decodeFile/soxr: the
-// stages after decoding should cost less than half of the decoding.
+// Decoding alone, as the analysis decodes: every block handed on and dropped.
+void decodePassing(benchmark::State& state)
+{
+    const auto path = benchFile();
+    if (path.empty()) {
+        state.SkipWithError("cannot make the benchmark file with ffmpeg");
+        return;
+    }
+    struct Counter final : Engine::SignalSink {
+        void take(std::span<const float> block) override { samples += static_cast<int64_t>(block.size()); }
+        int64_t samples = 0;
+    };
+    for (auto _ : state) {
+        Counter counter;
+        if (!Engine::decodeInto(path, counter).ok()) {
+            state.SkipWithError("decode failed");
+            return;
+        }
+        benchmark::DoNotOptimize(counter.samples);
+    }
+}
+
+// The whole analysis of the same file, to set against decodePassing: the
+// stages should cost less than half of the decoding.
 void analyzeFile(benchmark::State& state)
 {
     const auto path = benchFile();
@@ -102,6 +127,7 @@ void resampleOnly(benchmark::State& state, Engine::ResamplerKind kind)
 
 BENCHMARK_CAPTURE(decodeFile, swresample, Engine::ResamplerKind::swresample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(decodeFile, soxr, Engine::ResamplerKind::soxr)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(decodePassing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(analyzeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(resampleOnly, swresample, Engine::ResamplerKind::swresample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(resampleOnly, soxr, Engine::ResamplerKind::soxr)->Unit(benchmark::kMillisecond)->Iterations(3);

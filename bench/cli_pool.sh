@@ -2,7 +2,8 @@
 # Does zovra-cli's worker pool cost anything? Times twenty single-file runs
 # and one run over all twenty with --jobs 2; on an otherwise idle machine the
 # pooled run should take half the sum of the single runs, within 10 %. Also
-# prints the peak memory for --jobs 1, 2 and 4 (the budget is N x 90 MB).
+# prints the peak memory for --jobs 1, 2 and 4 (the budget: 50 MB for one job,
+# 10 MB more for each further one).
 #
 #   bench/cli_pool.sh [path/to/zovra-cli] [folder of 20 MP3s]
 #
@@ -46,6 +47,6 @@ print(f"--jobs 2 over all: {pool['mean']:.2f} s +- {pool['stddev']:.2f} s -> {po
 print(f"processor time: singles {cpu:.2f} s, pooled {pool['user'] + pool['system']:.2f} s")
 PY
 for jobs in 1 2 4; do
-  /usr/bin/time -f "--jobs $jobs: peak %M KB (budget $((jobs * 90)) MB)" "$cli" --quiet --jobs "$jobs" "$folder" >/dev/null
+  /usr/bin/time -f "--jobs $jobs: peak %M KB (budget $((40 + jobs * 10)) MB)" "$cli" --quiet --jobs "$jobs" "$folder" >/dev/null
 done
 rm -rf "$results"

@@ -3,28 +3,61 @@
 #include "Decode.h"
 #include "EngineConstants.h"
 #include "KeyDetection.h"
+#include "NoteProfile.h"
+#include "OnsetEnvelope.h"
 #include "TempoDetection.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace Engine {
 
+namespace {
+
+// Both stages take each block as it is decoded, so no analysis ever holds
+// its whole signal.
+class StagesSink final : public SignalSink {
+public:
+    void expect(double seconds) override
+    {
+        if (!(std::isfinite(seconds) && seconds > 0))
+            return;
+        const auto samples = static_cast<int64_t>(std::min(seconds * sampleRate, static_cast<double>(maxSamples)));
+        notes.reserve(samples);
+        onsets.reserve(samples);
+    }
+
+    void take(std::span<const float> block) override
+    {
+        notes.add(block);
+        onsets.add(block);
+        count += static_cast<int64_t>(block.size());
+    }
+
+    NoteProfileStage notes;
+    OnsetStage onsets;
+    int64_t count = 0;
+};
+
+} // namespace
+
 Result<TrackAnalysis> analyze(const std::filesystem::path& path)
 {
     try {
-        Result<DecodedAudio> decoded = decode(path);
-        if (!decoded)
-            return decoded.error();
-        const std::vector<float>& samples = decoded.value().samples;
-        const double duration = decoded.value().duration;
-        if (static_cast<int64_t>(samples.size()) < minSamples)
+        StagesSink stages;
+        const Result<double> length = decodeInto(path, stages);
+        if (!length)
+            return length.error();
+        if (stages.count < minSamples)
             return ZovraError::tooShort;
 
-        const KeyEstimate key = detectKey(samples);
-        const double bpm = detectTempo(samples, duration);
+        const double duration = length.value();
+        const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes.finish()));
+        const double bpm = detectTempo(stages.onsets.finish(), stages.count, duration);
         return TrackAnalysis{key.pc, key.minor, key.strength, key.altPc, key.altMinor, bpm, duration};
     } catch (const std::bad_alloc&) {
-        // Out of memory for the signal or an FFT plan: this file cannot be analysed here.
+        // Out of memory for the stages' outputs or an FFT plan: this file cannot be analysed here.
         return ZovraError::unreadable;
     }
 }

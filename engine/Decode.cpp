@@ -25,10 +25,10 @@ size_t reserveFor(double duration)
 }
 
 // Turns decoded frames into the analysis signal: channel average, then the
-// rate conversion of that one channel, appended up to maxSamples.
+// rate conversion of that one channel, handed on up to maxSamples in all.
 class SignalCollector {
 public:
-    SignalCollector(ResamplerKind kind, std::vector<float>& samples) : m_kind(kind), m_samples(samples) {}
+    SignalCollector(ResamplerKind kind, SignalSink& sink) : m_kind(kind), m_sink(sink) {}
 
     // False when the frame cannot be converted.
     bool add(const AVFrame& frame)
@@ -45,25 +45,26 @@ public:
         }
         m_block.clear();
         const bool ok = m_resampler->process(m_mono, m_block);
-        append();
+        handOn();
         return ok;
     }
 
-    // Appends what the converter still holds; false on a converter error.
+    // Hands on what the converter still holds; false on a converter error.
     bool finish()
     {
         if (!m_resampler || full())
             return true;
         m_block.clear();
         const bool ok = m_resampler->flush(m_block);
-        append();
+        handOn();
         return ok;
     }
 
-    [[nodiscard]] bool full() const { return static_cast<int64_t>(m_samples.size()) >= maxSamples; }
+    [[nodiscard]] bool full() const { return m_count >= maxSamples; }
+    [[nodiscard]] int64_t count() const { return m_count; }
 
 private:
-    void append()
+    void handOn()
     {
         // The channel average hands the converter finite samples only, but its
         // filter can overshoot past the float range on input near that range.
@@ -71,33 +72,48 @@ private:
             if (!std::isfinite(s))
                 s = 0.0f;
         }
-        const size_t cap = static_cast<size_t>(maxSamples);
-        const size_t take = std::min(cap - m_samples.size(), m_block.size());
-        // A header that understates the length leaves the reserve short; grow
-        // by doubling as usual, but never past the cap.
-        if (m_samples.size() + take > m_samples.capacity())
-            m_samples.reserve(std::min(std::max(m_samples.size() + take, 2 * m_samples.capacity()), cap));
-        m_samples.insert(m_samples.end(), m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(take));
+        const auto take = std::min(maxSamples - m_count, static_cast<int64_t>(m_block.size()));
+        if (take > 0)
+            m_sink.take(std::span<const float>(m_block).first(static_cast<size_t>(take)));
+        m_count += take;
     }
 
     ResamplerKind m_kind;
-    std::vector<float>& m_samples;
+    SignalSink& m_sink;
     std::optional<MonoResampler> m_resampler;
     std::vector<float> m_mono;
     std::vector<float> m_block;
+    int64_t m_count = 0;
+};
+
+// Keeps the whole signal, for decode().
+class SampleVector final : public SignalSink {
+public:
+    void expect(double seconds) override { samples.reserve(reserveFor(seconds)); }
+
+    void take(std::span<const float> block) override
+    {
+        // A header that understates the length leaves the reserve short; grow
+        // by doubling as usual, but never past the cap.
+        const auto cap = static_cast<size_t>(maxSamples);
+        if (samples.size() + block.size() > samples.capacity())
+            samples.reserve(std::min(std::max(samples.size() + block.size(), 2 * samples.capacity()), cap));
+        samples.insert(samples.end(), block.begin(), block.end());
+    }
+
+    std::vector<float> samples;
 };
 
 } // namespace
 
-Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, ResamplerKind kind)
+Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink& sink, ResamplerKind kind)
 {
     const std::unique_ptr<AudioSource> source = AudioSource::open(path);
     if (!source || !AudioSource::plausibleRate(source->sampleRate()) || source->channelCount() <= 0)
         return ZovraError::unreadable;
 
-    DecodedAudio audio;
-    audio.samples.reserve(reserveFor(source->length()));
-    SignalCollector collector(kind, audio.samples);
+    sink.expect(source->length());
+    SignalCollector collector(kind, sink);
 
     // Damaged packets are skipped; a decoder or converter error ends decoding.
     // Either is a failure only when no sample came out before it.
@@ -118,10 +134,23 @@ Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, Resa
     if (!collector.finish() || source->damaged())
         sawError = true;
 
-    if (audio.samples.empty() && sawError)
+    if (collector.count() == 0 && sawError)
         return ZovraError::unreadable;
-    audio.duration = source->length();
-    return audio;
+    return source->length();
+}
+
+Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, ResamplerKind kind)
+{
+    SampleVector sink;
+    const Result<double> length = decodeWithResampler(path, sink, kind);
+    if (!length)
+        return length.error();
+    return DecodedAudio{std::move(sink.samples), length.value()};
+}
+
+Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink)
+{
+    return decodeWithResampler(path, sink, defaultResampler);
 }
 
 Result<DecodedAudio> decode(const std::filesystem::path& path)

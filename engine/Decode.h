@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "SignalSink.h"
 
 #include <filesystem>
 #include <vector>
@@ -23,5 +24,10 @@ struct DecodedAudio {
 // when decoding fails before any sample; an error after some samples keeps
 // what was decoded. A file that opens but holds no audio gives no samples.
 Result<DecodedAudio> decode(const std::filesystem::path& path);
+
+// decode() without keeping the signal: the same samples go to `sink` block by
+// block as they are decoded, and the same files fail. Gives the file's length
+// in seconds, as DecodedAudio::duration.
+Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink);
 
 } // namespace Engine

@@ -5,8 +5,9 @@
 
 namespace Engine {
 
-// decode() with a chosen resampler, so that benchmarks can compare them.
-// decode() itself uses defaultResampler.
+// decode() and decodeInto() with a chosen resampler, so that benchmarks can
+// compare them. Both themselves use defaultResampler.
 Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, ResamplerKind kind);
+Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink& sink, ResamplerKind kind);
 
 } // namespace Engine

@@ -1,7 +1,5 @@
 #include "NoteProfile.h"
 
-#include "Spectrum.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -56,6 +54,12 @@ FilterBank makeFilterBank()
     return fb;
 }
 
+const FilterBank& filterBank()
+{
+    static const FilterBank fb = makeFilterBank();
+    return fb;
+}
+
 // 0 = a third of a semitone flat, 1 = in tune, 2 = a third sharp. The
 // in-tune grid wins unless another one beats it by more than 15 %.
 int tuningGrid(const std::vector<float>& filtered, int64_t frames)
@@ -76,34 +80,52 @@ int tuningGrid(const std::vector<float>& filtered, int64_t frames)
 
 } // namespace
 
-NoteProfile noteProfile(std::span<const float> samples)
+NoteProfileStage::NoteProfileStage()
+    : m_window(frameSize, hop), m_spectrum(frameSize), m_mags(static_cast<size_t>(m_spectrum.half()))
 {
-    const FilterBank fb = makeFilterBank();
-    const auto count = static_cast<int64_t>(samples.size());
-    const int64_t frames = std::max<int64_t>(1, (count - frameSize) / hop + 1);
+}
 
-    Spectrum spectrum(frameSize);
-    std::vector<float> mags(static_cast<size_t>(spectrum.half()));
-    std::vector<float> filtered(static_cast<size_t>(frames * filterCount));
-    for (int64_t m = 0; m < frames; ++m) {
-        spectrum.magnitudes(samples, m * hop, mags);
-        float* s = filtered.data() + m * filterCount;
-        for (int i = 0; i < filterCount; ++i) {
-            float acc = 0.0f;
-            for (int32_t p = fb.offsets[i]; p < fb.offsets[i + 1]; ++p)
-                acc += fb.weights[p] * mags[fb.bins[p]];
-            s[i] = acc;
-        }
+void NoteProfileStage::reserve(int64_t samples)
+{
+    const int64_t frames = std::max<int64_t>(1, (samples - frameSize) / hop + 1);
+    m_filtered.reserve(static_cast<size_t>(frames * filterCount));
+}
+
+void NoteProfileStage::add(std::span<const float> block)
+{
+    m_window.push(block, [this](std::span<const float> frame) { filterFrame(frame); });
+}
+
+void NoteProfileStage::filterFrame(std::span<const float> frame)
+{
+    const FilterBank& fb = filterBank();
+    m_spectrum.magnitudes(frame, 0, m_mags);
+    const size_t at = m_filtered.size();
+    m_filtered.resize(at + filterCount);
+    float* s = m_filtered.data() + at;
+    for (int i = 0; i < filterCount; ++i) {
+        float acc = 0.0f;
+        for (int32_t p = fb.offsets[i]; p < fb.offsets[i + 1]; ++p)
+            acc += fb.weights[p] * m_mags[fb.bins[p]];
+        s[i] = acc;
     }
+}
 
-    const int g = tuningGrid(filtered, frames);
+NoteProfile NoteProfileStage::finish()
+{
+    // A signal shorter than one frame still gives one, zero-padded.
+    if (m_window.frameCount() == 0)
+        filterFrame(m_window.rest());
+    const auto frames = static_cast<int64_t>(m_filtered.size()) / filterCount;
+
+    const int g = tuningGrid(m_filtered, frames);
 
     // Per frame: log-compressed notes on the chosen grid, and the part of each
     // note above the mean of the octave on either side, summed over time.
     NoteProfile acc{};
     std::array<double, noteCount> v{};
     for (int64_t m = 0; m < frames; ++m) {
-        const float* s = filtered.data() + m * filterCount;
+        const float* s = m_filtered.data() + m * filterCount;
         for (int k = 0; k < noteCount; ++k)
             v[k] = std::log(1.0 + static_cast<double>(s[g + 3 * k]));
         for (int j = 0; j < noteCount; ++j) {
@@ -118,6 +140,14 @@ NoteProfile noteProfile(std::span<const float> samples)
         }
     }
     return acc;
+}
+
+NoteProfile noteProfile(std::span<const float> samples)
+{
+    NoteProfileStage stage;
+    stage.reserve(static_cast<int64_t>(samples.size()));
+    stage.add(samples);
+    return stage.finish();
 }
 
 PitchClassProfile pitchClassFold(const NoteProfile& profile)

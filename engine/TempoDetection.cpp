@@ -1,9 +1,7 @@
 #include "TempoDetection.h"
 
 #include "EngineConstants.h"
-#include "FastLog.h"
 #include "FftwPlan.h"
-#include "Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +12,6 @@ namespace Engine {
 
 namespace {
 
-constexpr int64_t frameSize = 1024;
-constexpr int64_t hop = 256;                          // 11.6 ms
-constexpr double envelopeRate = sampleRate / hop;     // 86.1328125 frames per second
-constexpr int64_t averageBefore = 21;                 // moving average of 43 frames, 0.5 s,
-constexpr int64_t averageAfter = 22;                  // centred on the frame
 constexpr int64_t minFrames = 103;                    // floor(1.2 s x fps): shorter has no tempo
 constexpr double loopMaxSeconds = 32;
 constexpr int64_t maxLagFrames = 3307;                // 32 beats at 50 BPM: floor(60 x fps / 50 x 32)
@@ -112,42 +105,6 @@ double roundHalfAway(double x) { return std::round(x); }
 
 } // namespace
 
-OnsetEnvelope onsetEnvelope(std::span<const float> samples)
-{
-    const auto count = static_cast<int64_t>(samples.size());
-    const int64_t frames = std::max<int64_t>(1, (count - frameSize) / hop + 1);
-
-    Spectrum spectrum(frameSize);
-    const auto bins = static_cast<size_t>(spectrum.half());
-    std::vector<float> mags(bins), current(bins), previous(bins);
-    std::vector<float> flux(static_cast<size_t>(frames));
-    for (int64_t b = 0; b < frames; ++b) {
-        spectrum.magnitudes(samples, b * hop, mags);
-        for (size_t k = 0; k < bins; ++k)
-            current[k] = fastLog(mags[k] * 10.0f + 1.0f); // >= 1
-        if (b > 0) {
-            float rise = 0;
-            for (size_t k = 0; k < bins; ++k)
-                rise += std::max(current[k] - previous[k], 0.0f);
-            flux[b] = rise;
-        }
-        std::swap(current, previous);
-    }
-
-    // Flux minus its local mean over up to 43 frames around each frame.
-    std::vector<float> cumulative(flux.size() + 1);
-    for (size_t j = 0; j < flux.size(); ++j)
-        cumulative[j + 1] = cumulative[j] + flux[j];
-    OnsetEnvelope out{std::vector<float>(flux.size()), envelopeRate};
-    for (int64_t j = 0; j < frames; ++j) {
-        const int64_t lo = std::max<int64_t>(j - averageBefore, 0);
-        const int64_t hi = std::min<int64_t>(j + averageAfter, frames);
-        const float avg = (cumulative[hi] - cumulative[lo]) / static_cast<float>(hi - lo);
-        out.env[j] = std::max(flux[j] - avg, 0.0f);
-    }
-    return out;
-}
-
 std::vector<double> autocorrelation(std::span<const float> env, int64_t maxLag)
 {
     const auto n = static_cast<int64_t>(env.size());
@@ -182,9 +139,8 @@ std::vector<double> autocorrelation(std::span<const float> env, int64_t maxLag)
     return a;
 }
 
-double detectTempo(std::span<const float> samples, double duration)
+double detectTempo(const OnsetEnvelope& onset, int64_t decodedSamples, double duration)
 {
-    const OnsetEnvelope onset = onsetEnvelope(samples);
     const std::vector<float>& env = onset.env;
     const double fps = onset.fps;
     auto n = static_cast<int64_t>(env.size());
@@ -192,7 +148,7 @@ double detectTempo(std::span<const float> samples, double duration)
         return 0;
 
     // A clip under 32 s that was decoded (nearly) whole is treated as a loop.
-    const double decodedSeconds = static_cast<double>(samples.size()) / sampleRate;
+    const double decodedSeconds = static_cast<double>(decodedSamples) / sampleRate;
     const bool loop = duration - 0.1 <= decodedSeconds && duration < loopMaxSeconds;
 
     std::vector<double> ac;
@@ -269,6 +225,11 @@ double detectTempo(std::span<const float> samples, double duration)
             return snapped;
     }
     return bestBpm2;
+}
+
+double detectTempo(std::span<const float> samples, double duration)
+{
+    return detectTempo(onsetEnvelope(samples), static_cast<int64_t>(samples.size()), duration);
 }
 
 } // namespace Engine

@@ -2,12 +2,15 @@
 // extensions, then decoded and analysed. Besides the sanitizers' own checks it
 // stops on any outcome the engine promises never to give: a partial or
 // non-finite result, more than the 600 s cap, or an analysis that disagrees
-// with the decode of the same bytes.
+// with the decode of the same bytes (to the bit: the analysis reads the
+// signal while decoding, the whole-signal functions after).
 
 #include "Analyze.h"
 #include "Decode.h"
 #include "EngineConstants.h"
 #include "FuzzInputFile.h"
+#include "KeyDetection.h"
+#include "TempoDetection.h"
 
 #include <cmath>
 #include <cstdint>
@@ -48,6 +51,11 @@ void checkAnalysed(const Result<Engine::DecodedAudio>& decoded, const Result<Tra
     check(a.keyStrength >= 0 && a.keyStrength <= 1, "key strength within 0...1");
     check(std::isfinite(a.bpm) && a.bpm >= 0, "tempo finite and not negative");
     check(a.duration == decoded.value().duration, "analysis reports the decoded duration");
+    const std::vector<float>& samples = decoded.value().samples;
+    const Engine::KeyEstimate key = Engine::detectKey(samples);
+    const TrackAnalysis whole{key.pc, key.minor, key.strength, key.altPc, key.altMinor,
+                              Engine::detectTempo(samples, a.duration), a.duration};
+    check(a == whole, "analysis gives exactly what the whole decoded signal gives");
 }
 
 } // namespace

@@ -11,19 +11,7 @@
 
 namespace {
 
-// A mono 32-bit float WAV at 22050 Hz: decoded sample for sample.
-std::string floatWav(const std::vector<float>& x)
-{
-    return wavBytes({.format = 3, .channels = 1, .rate = 22050, .bits = 32}, sampleBytes(x));
-}
-
-std::vector<float> mix(std::vector<float> a, const std::vector<float>& b)
-{
-    a.resize(std::max(a.size(), b.size()), 0.0f);
-    for (size_t i = 0; i < b.size(); ++i)
-        a[i] += b[i];
-    return a;
-}
+using Signals::mix;
 
 class Analyze : public AudioFixtureSuite {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -50,6 +51,15 @@ inline std::vector<float> clicks(double bpm, double seconds)
         }
     }
     return x;
+}
+
+// The sum of two signals, as long as the longer one.
+inline std::vector<float> mix(std::vector<float> a, const std::vector<float>& b)
+{
+    a.resize(std::max(a.size(), b.size()), 0.0f);
+    for (size_t i = 0; i < b.size(); ++i)
+        a[i] += b[i];
+    return a;
 }
 
 } // namespace Signals

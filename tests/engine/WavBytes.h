@@ -43,3 +43,9 @@ std::string sampleBytes(const std::vector<Sample>& samples)
 {
     return {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(Sample)};
 }
+
+// A mono 32-bit float WAV at 22050 Hz: decoded sample for sample.
+inline std::string floatWav(const std::vector<float>& x)
+{
+    return wavBytes({.format = 3, .channels = 1, .rate = 22050, .bits = 32}, sampleBytes(x));
+}
