@@ -2,6 +2,7 @@
 #include "TrackListModel.h"
 #include "ViewFixture.h"
 
+#include <QPaintEvent>
 #include <QScrollBar>
 
 TEST(ScrollTarget, SmallestMovementThatShowsTheRow)
@@ -118,6 +119,37 @@ TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
     m_analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::done; }));
     EXPECT_FALSE(m_list->isSpinning());
+}
+
+// Records the regions a widget paints.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(TrackListTest, AFinishedAnalysisRepaintsOnlyItsRow)
+{
+    makeList(4);
+    add({"wait.mp3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return track(4).state() == Track::State::analyzing; }));
+    QTest::qWait(100); // the insertion's layout and paint are over
+    PaintLog log(m_list->viewport());
+
+    m_analyzer->open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return track(4).state() == Track::State::done; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }));
+    QTest::qWait(50);
+    const QRect row = m_list->visualRect(m_list->trackModel()->index(4));
+    EXPECT_EQ(log.painted.subtracted(row), QRegion()) << log.painted.boundingRect().height() << " high";
 }
 
 TEST_F(TrackListTest, HoverFollowsThePointerAndLeavesWithIt)

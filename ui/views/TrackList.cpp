@@ -149,6 +149,15 @@ void TrackList::tickSpinners()
     }
 }
 
+void TrackList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // QListView lays every row out again and repaints the whole view on any
+    // change, in case a row's size changed; rows here all have one fixed
+    // height, so a change repaints only its own rows. On a large drop that
+    // is thousands of changes a second.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TrackList::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(event->position().toPoint()))
