@@ -1,5 +1,6 @@
 #include "TrackList.h"
 
+#include "MenuLook.h"
 #include "Motion.h"
 #include "Palette.h"
 #include "RowDelegate.h"
@@ -223,6 +224,7 @@ void TrackList::contextMenuEvent(QContextMenuEvent* event)
     // Holds the track while the menu runs its own event loop.
     const std::shared_ptr<Track> track = m_store.tracks()[row];
     QMenu menu(this);
+    MenuLook::apply(menu);
     RowMenu::populate(menu, *track, m_store, m_reveal);
     menu.exec(event->globalPos());
 }
