@@ -216,10 +216,8 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
     // be made shorter than its layout's minimum.
     QWidget window;
     window.resize(479, 900);
+    auto* detail = new Detail(m_store->tracks()[0], *m_store, revealLog(), &window);
     window.show();
-    auto detail = detailFor(0);
-    detail->setParent(&window);
-    detail->show();
     ResultView* r = result(*detail);
     ASSERT_TRUE(r);
     struct Case {
@@ -229,11 +227,12 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         detail->resize(479, c.height);
-        QTest::qWait(10);
         auto area = [&](int item) {
             const QRect local = r->layout()->itemAt(item)->geometry();
-            return local.translated(r->mapTo(detail.get(), QPoint()));
+            return local.translated(r->mapTo(detail, QPoint()));
         };
+        // The new square's size passes up through two layouts.
+        QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000);
         const QRect square = area(0);
         const QRect tiles = area(1);
         const QRect alt = area(2);
