@@ -1,9 +1,11 @@
 #include "DarkAppearance.h"
 
+#include "Fonts.h"
 #include "Palette.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QToolTip>
 
 QPalette DarkAppearance::palette()
 {
@@ -35,9 +37,16 @@ QPalette DarkAppearance::palette()
     return p;
 }
 
+QFont DarkAppearance::font()
+{
+    return Fonts::mono(11);
+}
+
 void DarkAppearance::apply(QApplication& app)
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(palette());
+    QApplication::setFont(font());
+    QToolTip::setFont(font());
 }

@@ -1,7 +1,7 @@
 #include "FileMenu.h"
 
 #include "Fonts.h"
-#include "Header.h"
+#include "MenuLook.h"
 #include "Palette.h"
 #include "Store.h"
 
@@ -13,10 +13,14 @@
 
 namespace {
 
+// The lit item sits 2 points inside the 1-point border, its corners rounded
+// to follow the border's.
 QString barStyle()
 {
-    return QStringLiteral("QMenuBar { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; }"
-                          "QMenuBar::item { padding: 4px 10px; background: transparent; }"
+    return QStringLiteral("QMenuBar { background: %1; color: %2; border: 1px solid %3; border-radius: 5px;"
+                          " padding: 2px; }"
+                          "QMenuBar::item { padding: 3px 10px; margin: 0; background: transparent;"
+                          " border-radius: 3px; }"
                           "QMenuBar::item:selected { background: %4; color: %5; }")
         .arg(Palette::panel().name(), Palette::text().name(), Palette::faint().name(), Palette::accent().name(),
              Palette::onAccent().name());
@@ -24,9 +28,11 @@ QString barStyle()
 
 } // namespace
 
-FileMenu::FileMenu(Store& store, QWidget* window) : QMenuBar(window), m_window(window)
+FileMenu::FileMenu(Store& store, QWidget* window, QWidget* anchor)
+    : QMenuBar(window), m_window(window), m_anchor(anchor)
 {
     m_file = addMenu(tr("&File"));
+    MenuLook::apply(*m_file);
     // The ellipsis is the single character U+2026.
     m_addFiles = m_file->addAction(tr("Add Files\u2026"), &store, &Store::browse);
     m_addFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -45,8 +51,12 @@ FileMenu::FileMenu(Store& store, QWidget* window) : QMenuBar(window), m_window(w
     hide();
     qApp->installEventFilter(this);
     connect(m_file, &QMenu::aboutToHide, this, [this] {
-        // After the menu is gone, so that the bar no longer counts as in use.
-        QTimer::singleShot(0, this, &FileMenu::concealUnlessInUse);
+        // Once the menu is gone, whatever closed it (Esc, a click, a
+        // choice): only Alt held keeps the bar.
+        QTimer::singleShot(0, this, [this] {
+            if (!(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && !m_file->isVisible())
+                conceal();
+        });
     });
 }
 
@@ -55,10 +65,20 @@ void FileMenu::reveal()
     if (m_revealed)
         return;
     m_revealed = true;
-    resize(sizeHint());
-    move(Header::controlsWidth, (Header::barHeight - height()) / 2);
+    fitToItem();
+    const QRect anchor(m_anchor->mapTo(m_window, QPoint(0, 0)), m_anchor->size());
+    move(anchor.right() + 1 + anchorGap, anchor.center().y() + 1 - height() / 2);
     show();
     raise();
+}
+
+void FileMenu::fitToItem()
+{
+    resize(sizeHint());
+    // The style places the item from the top left; the size repeats that
+    // margin on the right and at the bottom.
+    const QRect item = actionGeometry(m_file->menuAction());
+    resize(2 * item.left() + item.width(), 2 * item.top() + item.height());
 }
 
 void FileMenu::conceal()
@@ -66,13 +86,16 @@ void FileMenu::conceal()
     if (!m_revealed)
         return;
     m_revealed = false;
+    // Hiding the focused bar takes it out of its keyboard mode, with nothing lit.
     hide();
 }
 
 void FileMenu::concealUnlessInUse()
 {
+    // An item lit by the pointer alone does not keep the bar; its keyboard
+    // mode, which has the focus, does.
     const bool altHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-    if (!altHeld && !activeAction() && !m_file->isVisible())
+    if (!altHeld && !hasFocus() && !m_file->isVisible())
         conceal();
 }
 

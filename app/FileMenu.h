@@ -14,12 +14,16 @@ class Store;
 //
 // The actions are added to the window too, so their shortcuts work whether
 // or not the bar is shown. Where the desktop has a global menu bar the menu
-// goes there; otherwise the bar floats over the header's left part while Alt
-// is held or one of its menus is open, and is hidden the rest of the time.
+// goes there; otherwise the bar floats over the header, just right of
+// `anchor` (the wordmark), while Alt is held or its menu is open, and hides
+// as soon as the menu closes, whatever closed it.
 class FileMenu : public QMenuBar {
     Q_OBJECT
 public:
-    FileMenu(Store& store, QWidget* window);
+    // Space between the anchor and the bar.
+    static constexpr int anchorGap = 12;
+
+    FileMenu(Store& store, QWidget* window, QWidget* anchor);
 
     QMenu* fileMenu() const { return m_file; }
     QAction* addFilesAction() const { return m_addFiles; }
@@ -36,8 +40,11 @@ private:
     void reveal();
     void conceal();
     void concealUnlessInUse();
+    // Sized so the lit item has the same margin on every side.
+    void fitToItem();
 
     QWidget* m_window;
+    QWidget* m_anchor;
     QMenu* m_file;
     QAction* m_addFiles;
     QAction* m_export;

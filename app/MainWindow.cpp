@@ -3,23 +3,27 @@
 #include "ContentView.h"
 #include "FileMenu.h"
 #include "Header.h"
+#include "Wordmark.h"
 #include "ResizeGrip.h"
 #include "WindowControls.h"
 #include "WindowDrag.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 MainWindow::MainWindow(Store& store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_content(new ContentView(store, ContentView::defaultReveal(), this)),
       m_controls(new WindowControls(this, m_content->header()->windowControlsArea())),
       m_drag(new WindowDrag(m_content->header(), this)),
-      m_menu(new FileMenu(store, this))
+      m_menu(new FileMenu(store, this, m_content->header()->wordmark()))
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
     setMinimumSize(smallestSize);
-    resize(initialSize);
+    setGeometry(firstGeometry(screen()->availableGeometry()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +38,14 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                                   Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
+}
+
+QRect MainWindow::firstGeometry(const QRect& available)
+{
+    const QSize size = initialSize.boundedTo(available.size()).expandedTo(smallestSize);
+    const int left = available.left() + std::max(0, (available.width() - size.width()) / 2);
+    const int top = available.top() + std::max(0, (available.height() - size.height()) / 2);
+    return {QPoint(left, top), size};
 }
 
 void MainWindow::bringToFront()

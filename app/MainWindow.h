@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -11,8 +12,9 @@ class Store;
 class WindowControls;
 class WindowDrag;
 
-// The one window: "ZOVRA", 1040 × 680 at first, never smaller than 880 × 600,
-// without the system's frame. The content reaches the top edge; the window
+// The one window: "ZOVRA", 1040 × 680 at first (less on a smaller screen),
+// centred on its screen, never smaller than 880 × 600, without the system's
+// frame. The content reaches the top edge; the window
 // draws its own close, minimise and maximise controls in the blank at the
 // header's left, moves when the header's empty area is dragged, maximises on
 // a double-click there and resizes from its edges and corners.
@@ -26,6 +28,13 @@ public:
     static constexpr int cornerGrip = 12;
 
     explicit MainWindow(Store& store, QWidget* parent = nullptr);
+
+    // Where the window first opens on a screen whose free area (without
+    // panels and docks) is `available`: the initial size, shrunk to fit but
+    // never below the smallest size, centred. Where even the smallest size
+    // does not fit, the top left stays on the screen, so the controls and
+    // the header can be reached.
+    static QRect firstGeometry(const QRect& available);
 
     ContentView* content() const { return m_content; }
     WindowControls* controls() const { return m_controls; }

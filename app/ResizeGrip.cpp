@@ -1,6 +1,8 @@
 #include "ResizeGrip.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -48,23 +50,60 @@ void ResizeGrip::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    QWindow* handle = m_window->windowHandle();
-    if (handle && handle->startSystemResize(m_edges))
-        return;
-    m_following = true;
+    m_pressed = true;
+    m_resizing = false;
+    m_following = false;
     m_pressGlobal = event->globalPosition().toPoint();
     m_startGeometry = m_window->geometry();
 }
 
 void ResizeGrip::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_following)
+    if (!m_pressed)
         return;
     const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
-    m_window->setGeometry(resized(m_startGeometry, m_edges, delta, m_window->minimumSize()));
+    if (!m_resizing) {
+        if (delta.manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_resizing = true;
+        QWindow* handle = m_window->windowHandle();
+        m_following = !(handle && handle->startSystemResize(m_edges));
+    }
+    if (m_following)
+        m_window->setGeometry(resized(m_startGeometry, m_edges, delta, m_window->minimumSize()));
 }
 
-void ResizeGrip::mouseReleaseEvent(QMouseEvent*)
+void ResizeGrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_following = false;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = m_pressed && !m_resizing;
+    m_pressed = m_resizing = m_following = false;
+    if (click)
+        passClick(*event);
+}
+
+void ResizeGrip::passClick(const QMouseEvent& release)
+{
+    const QPoint inWindow = mapTo(m_window, release.position().toPoint());
+    // Grips skipped, the widget the pointer would reach without them.
+    QList<ResizeGrip*> grips = m_window->findChildren<ResizeGrip*>(Qt::FindDirectChildrenOnly);
+    for (ResizeGrip* grip : std::as_const(grips))
+        grip->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* below = m_window->childAt(inWindow);
+    for (ResizeGrip* grip : std::as_const(grips))
+        grip->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (!below)
+        below = m_window;
+    const QPointF local = below->mapFrom(m_window, inWindow);
+    // Sent through the application, so an ignored press reaches the parents.
+    QMouseEvent press(QEvent::MouseButtonPress, local, release.scenePosition(), release.globalPosition(),
+                      Qt::LeftButton, Qt::LeftButton, release.modifiers());
+    const QPointer<QWidget> target(below);
+    QApplication::sendEvent(below, &press);
+    if (!target)
+        return;
+    QMouseEvent up(QEvent::MouseButtonRelease, local, release.scenePosition(), release.globalPosition(),
+                   Qt::LeftButton, Qt::NoButton, release.modifiers());
+    QApplication::sendEvent(below, &up);
 }

@@ -5,9 +5,36 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double symbolStroke = 1.2;
 constexpr double symbolHalf = 2.5; // half the symbol's extent, inside the 12-point dot
+// An inactive window's dots: dimmer than the active ones, still plain on the background.
+constexpr double inactiveOpacity = 0.7;
+
+// The symbol's measures in whole device pixels, so its straight strokes are
+// crisp: the stroke as many pixels wide as it is long, rounded; its centre
+// line mid-pixel for an odd width and on a pixel edge for an even one.
+struct SymbolGrid {
+    QPointF centre;
+    double half;
+    double stroke;
+    double pixel; // one device pixel, in points
+};
+
+SymbolGrid symbolGrid(const QPainter& painter, const QPointF& centre)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const double scale = toDevice.m11() > 0 ? toDevice.m11() : 1.0;
+    const int strokePixels = std::max(1, int(std::lround(symbolStroke * scale)));
+    const QPointF device = toDevice.map(centre);
+    auto snap = [&](double v) { return strokePixels % 2 ? std::floor(v) + 0.5 : std::round(v); };
+    const QPointF snapped = toDevice.inverted().map(QPointF(snap(device.x()), snap(device.y())));
+    return {snapped, std::round(symbolHalf * scale) / scale, strokePixels / scale, 1.0 / scale};
+}
+
 } // namespace
 
 WindowButton::WindowButton(Kind kind, QWidget* parent) : HoverButton({}, parent), m_kind(kind)
@@ -55,7 +82,7 @@ void WindowButton::updateLabels()
 QColor WindowButton::fillColor() const
 {
     if (!window()->isActiveWindow() && !m_groupHovered)
-        return Palette::raised();
+        return Palette::withOpacity(Palette::faint(), inactiveOpacity);
     if (isHovered())
         return isDown() ? Palette::withOpacity(Palette::accent(), pressedOpacity) : Palette::accent();
     return m_groupHovered ? Palette::muted() : Palette::faint();
@@ -75,9 +102,11 @@ void WindowButton::paintEvent(QPaintEvent*)
 
 void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
 {
-    const QPointF c = dot.center();
-    const double h = symbolHalf;
-    painter.setPen(QPen(isHovered() ? Palette::onAccent() : Palette::bg(), symbolStroke, Qt::SolidLine, Qt::RoundCap));
+    const SymbolGrid grid = symbolGrid(painter, dot.center());
+    const QPointF c = grid.centre;
+    const double h = grid.half;
+    const double p = grid.pixel;
+    painter.setPen(QPen(isHovered() ? Palette::onAccent() : Palette::bg(), grid.stroke, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     switch (m_kind) {
     case Kind::close:
@@ -90,8 +119,8 @@ void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
     case Kind::maximise:
         if (m_maximised) {
             // Two corners pointing inwards: the window shrinks back.
-            painter.drawPolyline(QPolygonF{c + QPointF(-h, -0.5), c + QPointF(-0.5, -0.5), c + QPointF(-0.5, -h)});
-            painter.drawPolyline(QPolygonF{c + QPointF(h, 0.5), c + QPointF(0.5, 0.5), c + QPointF(0.5, h)});
+            painter.drawPolyline(QPolygonF{c + QPointF(-h, -p), c + QPointF(-p, -p), c + QPointF(-p, -h)});
+            painter.drawPolyline(QPolygonF{c + QPointF(h, p), c + QPointF(p, p), c + QPointF(p, h)});
         } else {
             // Two corners pointing outwards: the window grows.
             painter.drawPolyline(QPolygonF{c + QPointF(-h, 0), c + QPointF(-h, -h), c + QPointF(0, -h)});

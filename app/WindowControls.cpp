@@ -39,8 +39,17 @@ void WindowControls::toggleMaximised(QWidget* window)
 bool WindowControls::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
-        if (event->type() == QEvent::WindowStateChange)
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
             followWindowState();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            followPointer();
+            break;
+        default:
+            break;
+        }
         return false;
     }
     // The symbols show while the pointer is over any of the three.
@@ -57,10 +66,22 @@ void WindowControls::setGroupHovered(bool hovered)
         button->setGroupHovered(hovered);
 }
 
+void WindowControls::followPointer()
+{
+    bool any = false;
+    for (WindowButton* button : {m_close, m_minimise, m_maximise}) {
+        button->followPointer();
+        any = any || button->isHovered();
+    }
+    setGroupHovered(any);
+}
+
 void WindowControls::followWindowState()
 {
     m_maximise->setMaximised(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     // A minimised window comes back without the pointer over its controls.
     if (m_window->windowState() & Qt::WindowMinimized)
         setGroupHovered(false);
+    else
+        followPointer();
 }

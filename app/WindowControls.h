@@ -27,6 +27,8 @@ protected:
 private:
     void setGroupHovered(bool hovered);
     void followWindowState();
+    // After the window moved, resized or changed state under a still pointer.
+    void followPointer();
 
     QWidget* m_window;
     WindowButton* m_close;

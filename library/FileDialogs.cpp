@@ -7,8 +7,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -33,6 +36,26 @@ void keepNoHistoryOnDisk()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
+// Qt's own dialog opens at about 620 × 410 with its detail columns cut
+// ("282…KiB"): it gets a comfortable size, within the screen, and its size,
+// type and date columns the width of their contents while the name takes
+// the rest.
+void fitToContents(QFileDialog& dialog)
+{
+    constexpr QSize comfortable(820, 520);
+    constexpr double screenShare = 0.9;
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget() : &dialog;
+    const QSize room = owner->screen()->availableGeometry().size() * screenShare;
+    dialog.resize(comfortable.boundedTo(room).expandedTo(dialog.minimumSizeHint()));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 } // namespace
 
 QStringList FileDialogs::chooseFilesAndFolders()
@@ -45,6 +68,7 @@ QStringList FileDialogs::chooseFilesAndFolders()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(audioNameFilter());
+    fitToContents(dialog);
 
     const auto views = dialog.findChildren<QAbstractItemView*>();
     for (QAbstractItemView* view : views)
@@ -83,6 +107,7 @@ QString FileDialogs::chooseExportPath()
     dialog.setNameFilter(QObject::tr("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QStringLiteral("ZOVRA.csv"));
+    fitToContents(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

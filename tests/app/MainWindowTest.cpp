@@ -1,16 +1,24 @@
 #include "AppFakes.h"
 #include "ContentView.h"
 #include "FileMenu.h"
+#include "Footer.h"
 #include "Header.h"
 #include "MainWindow.h"
 #include "ResizeGrip.h"
+#include "Palette.h"
+#include "WindowButton.h"
 #include "WindowControls.h"
+#include "Wordmark.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -40,6 +48,8 @@ TEST_F(MainWindowTest, OneFramelessWindowOfTheGivenSizes)
 {
     EXPECT_EQ(m_window->windowTitle(), "ZOVRA");
     EXPECT_EQ(m_window->size(), QSize(1040, 680));
+    // Centred on the 1920 × 1080 screen of the tests.
+    EXPECT_EQ(m_window->pos(), QPoint(440, 200));
     EXPECT_EQ(m_window->minimumSize(), QSize(880, 600));
     EXPECT_TRUE(m_window->windowFlags() & Qt::FramelessWindowHint);
     // The content reaches the top edge.
@@ -47,6 +57,27 @@ TEST_F(MainWindowTest, OneFramelessWindowOfTheGivenSizes)
 
     m_window->resize(500, 300);
     EXPECT_EQ(m_window->size(), QSize(880, 600));
+}
+
+TEST(MainWindowFirstGeometry, FitsTheScreensFreeAreaAndIsCentred)
+{
+    struct Case {
+        const char* screen;
+        QRect available;
+        QRect expected;
+    } const cases[] = {
+        {"1920 x 1080, panel at the top", QRect(0, 27, 1920, 1053), QRect(440, 213, 1040, 680)},
+        // 1366 × 768 pixels at 125 %: 1093 × 614 points, a 30-pixel panel at the bottom.
+        {"small laptop at 125 %", QRect(0, 0, 1093, 590), QRect(26, 0, 1040, 600)},
+        {"1280 x 720", QRect(0, 0, 1280, 720), QRect(120, 20, 1040, 680)},
+        {"second screen to the right", QRect(1920, 0, 1024, 768), QRect(1920, 44, 1024, 680)},
+        // Smaller than the smallest window: the top left stays on the screen.
+        {"800 x 600 with a panel", QRect(0, 24, 800, 576), QRect(0, 24, 880, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(MainWindow::firstGeometry(c.available), c.expected);
+    }
 }
 
 TEST_F(MainWindowTest, ControlsSitInTheHeadersBlank)
@@ -207,17 +238,158 @@ TEST_F(MainWindowTest, MenuItemsCallTheStore)
     EXPECT_TRUE(m_store->tracks().isEmpty());
 }
 
-TEST_F(MainWindowTest, AltShowsTheBarOverTheHeader)
+TEST_F(MainWindowTest, AltShowsTheBarBesideTheWordmark)
 {
     FileMenu* bar = m_window->menu();
     QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->x(), Header::controlsWidth);
+    const QWidget* mark = m_window->content()->header()->wordmark();
+    const QRect markArea(mark->mapTo(m_window.get(), QPoint(0, 0)), mark->size());
+    EXPECT_EQ(bar->x(), markArea.right() + 1 + FileMenu::anchorGap);
+    EXPECT_GE(bar->y(), 0);
     EXPECT_LE(bar->geometry().bottom(), Header::barHeight);
+    // The lit item has the same margin on every side inside the bar's border.
+    const QRect item = bar->actionGeometry(bar->fileMenu()->menuAction());
+    EXPECT_EQ(item.left(), bar->width() - 1 - item.right());
+    EXPECT_EQ(item.top(), bar->height() - 1 - item.bottom());
     // The header keeps its place.
     EXPECT_EQ(m_window->content()->header()->y(), 0);
     QTest::keyRelease(m_window.get(), Qt::Key_Alt);
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainWindowTest, TheBarHidesOnceItsMenuClosesWithNothingLeftLit)
+{
+    FileMenu* bar = m_window->menu();
+    QMenu* file = bar->fileMenu();
+    auto fileItem = [&] { return bar->actionGeometry(file->menuAction()).center(); };
+
+    // Alt + F, or Alt + a click on "File"; then Esc.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "Alt + click" : "Alt + F");
+        QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_TRUE(bar->isVisible());
+        if (click)
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::AltModifier, fileItem());
+        else
+            QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyRelease(m_window.get(), Qt::Key_Alt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+        QTest::keyClick(file, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+        EXPECT_FALSE(bar->hasFocus());
+        // Shown again, nothing is lit.
+        QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        QTest::keyRelease(m_window.get(), Qt::Key_Alt);
+        EXPECT_FALSE(bar->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, WindowControlSymbolsLieOnWholePixels)
+{
+    WindowButton* minimise = m_window->controls()->minimiseButton();
+    minimise->setGroupHovered(true);
+    const QColor dot = minimise->fillColor();
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        QImage image(QSize(WindowButton::hitSize, WindowButton::hitSize) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        minimise->render(&image);
+        // Down the dot's middle: dot or stroke, nothing between. The stroke
+        // is one pixel at 100 %, two at 200 %.
+        const int x = image.width() / 2;
+        const int inner = int(3 * scale);
+        int stroke = 0;
+        for (int y = image.height() / 2 - inner; y < image.height() / 2 + inner; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == Palette::bg())
+                ++stroke;
+            else
+                EXPECT_EQ(c, dot) << "row " << y;
+        }
+        EXPECT_EQ(stroke, int(scale));
+    }
+}
+
+TEST_F(MainWindowTest, DotsOfAnInactiveWindowStayVisible)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
+    const QColor idle = m_window->controls()->closeButton()->fillColor();
+    // Over the background, at least 1.5 : 1 in luminance contrast.
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const QColor over = QColor::fromRgbF(c.redF() * c.alphaF() + Palette::bg().redF() * (1 - c.alphaF()),
+                                             c.greenF() * c.alphaF() + Palette::bg().greenF() * (1 - c.alphaF()),
+                                             c.blueF() * c.alphaF() + Palette::bg().blueF() * (1 - c.alphaF()));
+        return 0.2126 * channel(over.redF()) + 0.7152 * channel(over.greenF()) + 0.0722 * channel(over.blueF());
+    };
+    EXPECT_GE((luminance(idle) + 0.05) / (luminance(Palette::bg()) + 0.05), 1.5);
+    // Still told apart from an active window's dots.
+    other.close();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_NE(m_window->controls()->closeButton()->fillColor(), idle);
+}
+
+TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
+{
+    WindowButton* maximise = m_window->controls()->maximiseButton();
+    const QPoint onDot = maximise->mapToGlobal(maximise->rect().center());
+    QCursor::setPos(onDot);
+    QTest::mouseMove(maximise, maximise->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maximise->isHovered() && maximise->isGroupHovered(); }));
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    // The pointer has not moved; the dot has.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
+}
+
+} // namespace
+
+namespace {
+
+class MainWindowWithTracks : public MainWindowTest {
+protected:
+    MainWindowWithTracks()
+    {
+        m_store->add({touchFile(m_dir, "a.wav"), touchFile(m_dir, "b.wav"), touchFile(m_dir, "c.wav")});
+        QTest::qWait(20);
+    }
+    ResizeGrip* grip(Qt::Edges edges) const
+    {
+        for (ResizeGrip* g : m_window->grips())
+            if (g->edges() == edges)
+                return g;
+        return nullptr;
+    }
+};
+
+TEST_F(MainWindowWithTracks, AClickOnTheLeftGripReachesTheRowUnderIt)
+{
+    // The second row's middle, 3 points from the window's left edge: under the grip.
+    const QPoint rowTwo(3, Header::barHeight + 1 + 54 + 27);
+    ASSERT_EQ(m_window->childAt(rowTwo), grip(Qt::LeftEdge));
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, rowTwo);
+    EXPECT_EQ(m_store->selection(), m_store->tracks()[1]->id());
+}
+
+TEST_F(MainWindowWithTracks, ADragOnTheLeftGripStillResizes)
+{
+    // Without a window system that resizes windows (as here), the window
+    // follows the pointer itself.
+    ResizeGrip* left = grip(Qt::LeftEdge);
+    const QRect start = m_window->geometry();
+    const QPoint at(2, left->height() / 2);
+    QTest::mousePress(left, Qt::LeftButton, {}, at);
+    QTest::mouseMove(left, at - QPoint(40, 0));
+    QTest::mouseRelease(left, Qt::LeftButton, {}, at - QPoint(40, 0));
+    EXPECT_EQ(m_window->geometry(), start.adjusted(-40, 0, 0, 0));
+    EXPECT_EQ(m_store->selection(), m_store->tracks()[0]->id());
 }
 
 } // namespace

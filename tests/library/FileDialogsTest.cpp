@@ -8,6 +8,9 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -95,6 +98,46 @@ TEST(FileDialogs, ExportProposesTheNameAndCsvFilesOnly)
         save->click();
     });
     EXPECT_EQ(FileDialogs::chooseExportPath(), QDir(dir.path()).filePath("ZOVRA.csv"));
+}
+
+// The dialog opened at about 620 × 410 with its size and type columns cut
+// ("282…KiB", "MP3…dio"): every column now shows its whole text, the dialog
+// fits the screen.
+TEST(FileDialogs, DetailColumnsShowTheirWholeTexts)
+{
+    QTemporaryDir dir;
+    // One file each dialog shows.
+    for (const char* name : {"Intro.wav", "Set list.csv"}) {
+        QFile file(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(289'000, '\0'));
+    }
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "export" : "open");
+        whenDialogShows([&](QFileDialog& dialog) {
+            EXPECT_TRUE(dialog.screen()->availableGeometry().contains(QRect(QPoint(), dialog.size())));
+            dialog.setDirectory(dir.path());
+            auto* details = dialog.findChild<QTreeView*>("treeView");
+            ASSERT_NE(details, nullptr);
+            ASSERT_TRUE(details->isVisible());
+            const QModelIndex root = details->rootIndex();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(root) == 1; }));
+            const QFontMetrics metrics(details->font());
+            for (int column = 0; column < details->model()->columnCount(root); ++column) {
+                const QString text = details->model()->index(0, column, root).data().toString();
+                SCOPED_TRACE(text.toStdString());
+                const int needed = metrics.horizontalAdvance(text);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return details->header()->sectionSize(column) > needed; }, 1000))
+                    << details->header()->sectionSize(column) << " < " << needed;
+            }
+            dialog.reject();
+        });
+        if (save)
+            FileDialogs::chooseExportPath();
+        else
+            FileDialogs::chooseFilesAndFolders();
+    }
 }
 
 // Qt's dialogs keep their history and last folder in a settings file of the

@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QSignalSpy>
 
 TEST(CompatibleKeysText, NeighboursWrapAroundTheWheel)
@@ -202,4 +203,53 @@ TEST_F(DetailTest, TilesShareTheRowEquallyUpTo560Points)
     QTest::qWait(10);
     EXPECT_NEAR(r->keyTile()->width(), 138, 1);
     EXPECT_NEAR(r->keyTile()->mapTo(detail.get(), QPoint()).x(), (1200 - 560) / 2 + 28, 1);
+}
+
+// The smallest window (880 × 600) leaves the panel 479 × 522 points: 600
+// less the 46-point header, the 30-point footer and two rules. The full-size
+// result needs about 570, so the key square gives up the difference and every
+// gap keeps its size; a roomy panel shows the full 330-point square.
+TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
+{
+    add({"Song.mp3"});
+    // Inside a window, as in the application: a window of its own could not
+    // be made shorter than its layout's minimum.
+    QWidget window;
+    window.resize(479, 900);
+    auto* detail = new Detail(m_store->tracks()[0], *m_store, revealLog(), &window);
+    window.show();
+    ResultView* r = result(*detail);
+    ASSERT_TRUE(r);
+    struct Case {
+        int height;
+        bool fullSquare;
+    } const cases[] = {{522, false}, {545, false}, {620, true}, {900, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        detail->resize(479, c.height);
+        auto area = [&](int item) {
+            const QRect local = r->layout()->itemAt(item)->geometry();
+            return local.translated(r->mapTo(detail, QPoint()));
+        };
+        // The new square's size passes up through two layouts.
+        QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000);
+        const QRect square = area(0);
+        const QRect tiles = area(1);
+        const QRect alt = area(2);
+        EXPECT_EQ(r->keyDisplay()->width(), r->keyDisplay()->height());
+        EXPECT_EQ(square.height(), r->keyDisplay()->height());
+        if (c.fullSquare)
+            EXPECT_EQ(square.height(), KeyDisplay::squareSize);
+        else
+            EXPECT_LT(square.height(), KeyDisplay::squareSize);
+        EXPECT_GE(square.top() - Detail::topBarHeight, Detail::minimumGap);
+        EXPECT_EQ(tiles.top() - (square.bottom() + 1), ResultView::spacing);
+        EXPECT_EQ(alt.top() - (tiles.bottom() + 1), ResultView::spacing);
+        EXPECT_GE(c.height - (alt.bottom() + 1), Detail::minimumGap);
+        // The two gaps share what is left: the form stays centred.
+        EXPECT_NEAR(square.top() - Detail::topBarHeight, c.height - (alt.bottom() + 1), 1);
+        // The key name keeps its proportion to the square.
+        EXPECT_NEAR(r->keyDisplay()->label()->width(),
+                    KeyDisplay::labelWidth * r->keyDisplay()->width() / double(KeyDisplay::squareSize), 1);
+    }
 }

@@ -1,6 +1,16 @@
 #include "RowDelegate.h"
 #include "RowMenu.h"
+#include "TrackListModel.h"
 #include "ViewFixture.h"
+
+#include "Palette.h"
+#include "RowLayout.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <cmath>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -105,4 +115,51 @@ TEST_F(RowMenuTest, EntriesCopyOrRevealTheirOwnTrackWithoutChangingTheSelection)
     RowMenu::run(RowMenu::Action::reveal, track(1), *m_store, reveal);
     EXPECT_EQ(m_revealed, QStringList{"Song"});
     EXPECT_EQ(m_store->selection(), selected);
+}
+
+// Each row's 1-point hairline covers whole device pixels at every scale: one
+// row of pixels at 100 % and 125 %, two at 150 % and 200 %, all equally strong,
+// with plain panel on either side (no second, fainter row).
+TEST_F(RowTexts, HairlinesLieOnWholeDevicePixels)
+{
+    add({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"});
+    m_store->setSelection(QUuid()); // every row on the plain panel
+    TrackListModel model(*m_store);
+    RowDelegate delegate;
+    const int rows = model.rowCount();
+    const QColor panel = Palette::panel();
+    QColor rule = panel;
+    {
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(panel);
+        QPainter(&one).fillRect(QRect(0, 0, 1, 1), Palette::line());
+        rule = one.pixelColor(0, 0);
+    }
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        QImage image(int(std::ceil(400 * scale)), int(std::ceil(rows * RowLayout::height * scale)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(panel);
+        {
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            for (int row = 0; row < rows; ++row) {
+                option.rect = QRect(0, int(row * RowLayout::height), 400, int(RowLayout::height));
+                delegate.paint(&painter, option, model.index(row));
+            }
+        }
+        // Down a column with nothing but the rows' backgrounds and hairlines.
+        const int x = int(200 * scale);
+        QList<int> ruled;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == panel)
+                continue;
+            EXPECT_EQ(c, rule) << "device row " << y;
+            ruled << y;
+        }
+        const int thickness = std::max(1, int(std::lround(scale)));
+        EXPECT_EQ(ruled.size(), rows * thickness);
+    }
 }

@@ -1,3 +1,5 @@
+#include "RowLayout.h"
+#include "ScrollIndicator.h"
 #include "TrackList.h"
 #include "TrackListModel.h"
 #include "ViewFixture.h"
@@ -162,4 +164,52 @@ TEST_F(TrackListTest, HoverFollowsThePointerAndLeavesWithIt)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_list->viewport(), &leave);
     EXPECT_EQ(m_list->hoveredRow(), -1);
+}
+
+TEST_F(TrackListTest, AnOverflowingListKeepsItsRowsFullWidthUnderTheIndicator)
+{
+    makeList(30);
+    QScrollBar* bar = m_list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(m_list->viewport()->width(), TrackList::listWidth);
+    EXPECT_EQ(m_list->visualRect(m_list->trackModel()->index(0)).width(), TrackList::listWidth);
+    // The indicator lies over the rows' right margin, clear of the tempo.
+    const QRect over(bar->mapTo(m_list.get(), QPoint()), bar->size());
+    EXPECT_EQ(over.right(), TrackList::listWidth - 1);
+    EXPECT_LE(over.width(), RowLayout::marginX);
+
+    // Dragging its handle scrolls; a click beside it moves by a page.
+    const ScrollIndicator::Handle handle = ScrollIndicator::handle(bar->height(), bar->minimum(), bar->maximum(),
+                                                                   bar->pageStep(), bar->value());
+    const QPoint grab(bar->width() / 2, handle.top + handle.length / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(bar, grab + QPoint(0, 100));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(0, 100));
+    EXPECT_GT(scroll(), 0);
+    const int dragged = scroll();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+    EXPECT_EQ(scroll(), std::min(bar->maximum(), dragged + bar->pageStep()));
+}
+
+TEST(ScrollIndicatorHandle, ShowsTheVisibleShareAndPosition)
+{
+    struct Case {
+        int length, maximum, pageStep, value;
+        ScrollIndicator::Handle expected;
+    };
+    // Track = length less 2 points at each end.
+    const Case cases[] = {
+        {304, 0, 300, 0, {2, 300}},        // nothing to scroll: the whole track
+        {304, 300, 300, 0, {2, 150}},      // half shown, at the top
+        {304, 300, 300, 300, {152, 150}},  // half shown, at the bottom
+        {304, 300, 300, 150, {77, 150}},   // in the middle
+        {304, 29700, 300, 0, {2, 24}},     // one hundredth shown: the shortest handle
+        {304, 29700, 300, 29700, {278, 24}},
+    };
+    for (const Case& c : cases) {
+        const ScrollIndicator::Handle h = ScrollIndicator::handle(c.length, 0, c.maximum, c.pageStep, c.value);
+        EXPECT_EQ(h.top, c.expected.top) << c.maximum << " " << c.value;
+        EXPECT_EQ(h.length, c.expected.length) << c.maximum << " " << c.value;
+    }
 }

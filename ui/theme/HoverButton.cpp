@@ -1,5 +1,7 @@
 #include "HoverButton.h"
 
+#include <QCursor>
+
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), m_action(std::move(action))
 {
@@ -9,6 +11,15 @@ HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
         if (m_action)
             m_action();
     });
+}
+
+void HoverButton::followPointer()
+{
+    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (over == m_hover)
+        return;
+    m_hover = over;
+    update();
 }
 
 void HoverButton::enterEvent(QEnterEvent* event)

@@ -116,6 +116,19 @@ void Detail::showForm()
     }
     // Between the two equal gaps under the top bar.
     column->insertWidget(2, m_formView, 0, form == Form::result ? Qt::Alignment() : Qt::AlignHCenter);
+    fitForm();
+}
+
+void Detail::fitForm()
+{
+    if (auto* result = qobject_cast<ResultView*>(m_formView))
+        result->fitHeight(height() - topBarHeight - 2 * minimumGap);
+}
+
+void Detail::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitForm();
 }
 
 void Detail::showPlaying()

@@ -35,18 +35,21 @@ public:
     MonoButton* playButton() const { return m_play; }
     MonoButton* revealButton() const { return m_reveal; }
 
-    // The result needs about 540 points of height, a little more than the
-    // smallest window leaves; it is then cut at the bottom rather than
-    // holding the window taller than its minimum.
+    // The result at full size needs about 570 points of height, more than
+    // the smallest window leaves; its key display then shrinks so that the
+    // gaps keep their sizes, and the panel never holds the window taller.
     QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeTopBar(RevealFile reveal);
     void showForm();
     void showPlaying();
+    // The height between the two smallest gaps goes to the form.
+    void fitForm();
 
     std::shared_ptr<Track> m_track;
     Store& m_store;

@@ -18,6 +18,7 @@ Header::Header(Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_controls(new QWidget(this)),
+      m_wordmark(new Wordmark(wordmarkSize, {}, {}, this)),
       m_add(new MonoButton(QStringLiteral("+ Add"), Palette::muted(), [&store] { store.browse(); }, this)),
       m_export(new MonoButton(QStringLiteral("Export CSV"), Palette::muted(), [&store] { store.exportCSV(); }, this)),
       m_clear(new MonoButton(QStringLiteral("Clear"), Palette::muted(), [&store] { store.clear(); }, this))
@@ -29,7 +30,7 @@ Header::Header(Store& store, QWidget* parent)
     row->setContentsMargins(0, 0, rightPadding, 0);
     row->setSpacing(spacing);
     row->addWidget(m_controls, 0, Qt::AlignVCenter);
-    row->addWidget(new Wordmark(wordmarkSize, {}, {}, this), 0, Qt::AlignVCenter);
+    row->addWidget(m_wordmark, 0, Qt::AlignVCenter);
     row->addStretch(1);
     for (MonoButton* button : {m_add, m_export, m_clear})
         row->addWidget(button, 0, Qt::AlignVCenter);

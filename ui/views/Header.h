@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class MonoButton;
+class Wordmark;
 class Store;
 
 // The 46-point bar at the top: a 76-point blank where the window controls
@@ -18,6 +19,7 @@ public:
 
     // The empty 76 × 46 area at the left, for the window's own controls.
     QWidget* windowControlsArea() const { return m_controls; }
+    Wordmark* wordmark() const { return m_wordmark; }
     MonoButton* addButton() const { return m_add; }
     MonoButton* exportButton() const { return m_export; }
     MonoButton* clearButton() const { return m_clear; }
@@ -30,6 +32,7 @@ private:
 
     Store& m_store;
     QWidget* m_controls;
+    Wordmark* m_wordmark;
     MonoButton* m_add;
     MonoButton* m_export;
     MonoButton* m_clear;

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double minimumNameScale = 0.5;
@@ -36,14 +39,12 @@ private:
 KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key, std::function<void()> copyKey,
                        QWidget* parent)
     : QWidget(parent),
+      m_nameFont(Fonts::archivo(54, 900, 112)),
       m_wheel(new Wheel(key, false, true, this)),
       m_label(new KeyLabel(std::move(copyKey), this)),
-      m_name(new TextLine(keyName, Fonts::archivo(54, 900, 112), Palette::text(), m_label)),
+      m_name(new TextLine(keyName, m_nameFont, Palette::text(), m_label)),
       m_code(new TextLine(code, Fonts::mono(13, true), Palette::accent(), m_label))
 {
-    setFixedSize(squareSize, squareSize);
-    m_wheel->setGeometry(rect());
-
     m_name->setMinimumScale(minimumNameScale);
     m_name->setAlignment(Qt::AlignCenter);
     m_code->setAlignment(Qt::AlignCenter);
@@ -52,7 +53,19 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key
     lines->setSpacing(labelSpacing);
     lines->addWidget(m_name);
     lines->addWidget(m_code);
+    setSide(squareSize);
+}
 
-    const int labelHeight = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
-    m_label->setGeometry((squareSize - labelWidth) / 2, (squareSize - labelHeight) / 2, labelWidth, labelHeight);
+void KeyDisplay::setSide(int side)
+{
+    side = std::clamp(side, smallestSide, squareSize);
+    if (side == width() && side == height())
+        return;
+    setFixedSize(side, side);
+    m_wheel->setGeometry(rect());
+    const double scale = double(side) / squareSize;
+    m_name->setDisplayFont(m_nameFont.scaled(scale));
+    const int width = int(std::lround(labelWidth * scale));
+    const int height = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
+    m_label->setGeometry((side - width) / 2, (side - height) / 2, width, height);
 }

@@ -57,7 +57,7 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
         [this] { setFactor(TempoFactor::halved(m_track->bpmFactor())); },
         [this] { setFactor(TempoFactor::doubled(m_track->bpmFactor())); },
     });
-    auto* tiles = new TileRow(m_keyTile, m_mixesTile, m_tempoTile, this);
+    m_tiles = new TileRow(m_keyTile, m_mixesTile, m_tempoTile, this);
 
     m_alt = new TextLine(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)) + QStringLiteral("  ·  ") +
                              fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor)),
@@ -65,22 +65,29 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
     m_alt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_confidence = new Confidence(r.keyStrength, this);
     m_confidence->setFixedSize(m_confidence->sizeHint());
-    auto* alt = new QHBoxLayout;
-    alt->setSpacing(altSpacing);
-    alt->addWidget(new Label2(QStringLiteral("Alt"), Palette::faint(), 10.0, this), 0, Qt::AlignVCenter);
-    alt->addWidget(m_alt, 0, Qt::AlignVCenter);
-    alt->addWidget(m_confidence, 0, Qt::AlignVCenter);
+    m_altLine = new QHBoxLayout;
+    m_altLine->setContentsMargins(0, 0, 0, 0);
+    m_altLine->setSpacing(altSpacing);
+    m_altLine->addWidget(new Label2(QStringLiteral("Alt"), Palette::faint(), 10.0, this), 0, Qt::AlignVCenter);
+    m_altLine->addWidget(m_alt, 0, Qt::AlignVCenter);
+    m_altLine->addWidget(m_confidence, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     column->addWidget(m_keyDisplay, 0, Qt::AlignHCenter);
-    column->addWidget(tiles);
-    column->addLayout(alt);
-    column->setAlignment(alt, Qt::AlignHCenter);
+    column->addWidget(m_tiles);
+    column->addLayout(m_altLine);
+    column->setAlignment(m_altLine, Qt::AlignHCenter);
 
     connect(m_track.get(), &Track::bpmFactorChanged, this, &ResultView::showTempo);
     showTempo();
+}
+
+void ResultView::fitHeight(int height)
+{
+    const int others = 2 * spacing + m_tiles->sizeHint().height() + m_altLine->sizeHint().height();
+    m_keyDisplay->setSide(height - others);
 }
 
 void ResultView::showTempo()

@@ -10,13 +10,16 @@ class Stat;
 class Store;
 class TempoTile;
 class TextLine;
+class TileRow;
+class QHBoxLayout;
 class Track;
 
 // The analysed form of the detail panel: the key display, the row of the
 // "Key", "Mixes with" and tempo tiles, and the runner-up key with the
 // confidence meter, 34 points apart. Clicking the key name or the "Key" tile
 // copies the key, the "Mixes with" tile the track's own wheel code, the tempo
-// its text. The ÷2 and ×2 chips change the track's tempo factor.
+// its text. The ÷2 and ×2 chips change the track's tempo factor. Given less
+// height than it needs, the key display shrinks and the gaps keep their sizes.
 class ResultView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +27,9 @@ public:
 
     // `track` must be analysed.
     ResultView(std::shared_ptr<Track> track, Store& store, QWidget* parent = nullptr);
+
+    // Fits the view into `height` points by the side of the key display.
+    void fitHeight(int height);
 
     KeyDisplay* keyDisplay() const { return m_keyDisplay; }
     Stat* keyTile() const { return m_keyTile; }
@@ -42,6 +48,8 @@ private:
     Stat* m_keyTile;
     Stat* m_mixesTile;
     TempoTile* m_tempoTile;
+    TileRow* m_tiles;
+    QHBoxLayout* m_altLine;
     TextLine* m_alt;
     Confidence* m_confidence;
 };

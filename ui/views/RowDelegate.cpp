@@ -1,5 +1,6 @@
 #include "RowDelegate.h"
 
+#include "DevicePixels.h"
 #include "Fmt.h"
 #include "Fonts.h"
 #include "KeyNames.h"
@@ -125,8 +126,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     else if (hover)
         p.fillRect(row, Palette::withOpacity(Palette::raised(), hoverOpacity));
     if (selected)
-        p.fillRect(g.accentBar, Palette::accent());
-    p.fillRect(g.hairline, Palette::line());
+        p.fillRect(DevicePixels::snapped(p, g.accentBar), Palette::accent());
+    p.fillRect(DevicePixels::snapped(p, g.hairline), Palette::line());
 
     if (t.spinner) {
         Spinner::draw(p, g.spinner, Spinner::turn(m_clock()));

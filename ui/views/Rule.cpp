@@ -1,5 +1,6 @@
 #include "Rule.h"
 
+#include "DevicePixels.h"
 #include "Palette.h"
 
 #include <QPainter>
@@ -17,5 +18,6 @@ Rule::Rule(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 
 void Rule::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), Palette::line());
+    QPainter painter(this);
+    painter.fillRect(DevicePixels::snapped(painter, rect()), Palette::line());
 }

@@ -1,5 +1,6 @@
 #include "TileRow.h"
 
+#include "DevicePixels.h"
 #include "Palette.h"
 
 #include <QPainter>
@@ -64,6 +65,5 @@ void TileRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const Layout l = layout(width(), height());
     for (const QRectF& divider : l.dividers)
-        painter.fillRect(QRectF(std::round(divider.left()), divider.top(), divider.width(), divider.height()),
-                         Palette::line());
+        painter.fillRect(DevicePixels::snapped(painter, divider), Palette::line());
 }

@@ -1,10 +1,12 @@
 #include "TrackList.h"
 
+#include "MenuLook.h"
 #include "Motion.h"
 #include "Palette.h"
 #include "RowDelegate.h"
 #include "RowLayout.h"
 #include "RowMenu.h"
+#include "ScrollIndicator.h"
 #include "Store.h"
 #include "Track.h"
 #include "TrackListModel.h"
@@ -35,6 +37,8 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Over the rows, not beside them: rows keep the list's whole width.
+    setVerticalScrollBar(new ScrollIndicator(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus); // keys belong to the window's own handling
@@ -46,11 +50,6 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     colours.setColor(QPalette::Window, Palette::panel());
     setPalette(colours);
     viewport()->setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-                                 "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
-                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                      .arg(Palette::faint().name()));
 
     m_scroll.setDuration(Motion::scrollMs);
     m_scroll.setEasingCurve(Motion::easeOut());
@@ -234,6 +233,7 @@ void TrackList::contextMenuEvent(QContextMenuEvent* event)
     // Holds the track while the menu runs its own event loop.
     const std::shared_ptr<Track> track = m_store.tracks()[row];
     QMenu menu(this);
+    MenuLook::apply(menu);
     RowMenu::populate(menu, *track, m_store, m_reveal);
     menu.exec(event->globalPos());
 }
