@@ -232,7 +232,7 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
             return local.translated(r->mapTo(detail, QPoint()));
         };
         // The new square's size passes up through two layouts.
-        QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000));
         const QRect square = area(0);
         const QRect tiles = area(1);
         const QRect alt = area(2);
