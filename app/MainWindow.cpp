@@ -5,6 +5,7 @@
 #include "Header.h"
 #include "ResizeGrip.h"
 #include "WindowControls.h"
+#include "WindowActivation.h"
 #include "WindowDrag.h"
 
 #include <QEvent>
@@ -36,12 +37,11 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     placeGrips();
 }
 
-void MainWindow::bringToFront()
+void MainWindow::bringToFront(const QByteArray& activationToken)
 {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
-    raise();
-    activateWindow();
+    WindowActivation::activate(*this, activationToken);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -32,9 +32,10 @@ public:
     FileMenu* menu() const { return m_menu; }
     const QList<ResizeGrip*>& grips() const { return m_grips; }
 
-    // Shows the window restored from the dock and asks for the focus: a
-    // second launch handed its files over.
-    void bringToFront();
+    // Shows the window restored from the dock and asks for the focus with
+    // the activation token of a second launch that handed its files over
+    // (empty when it had none).
+    void bringToFront(const QByteArray& activationToken = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

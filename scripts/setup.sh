@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   libfftw3-dev libharfbuzz-dev libfreetype-dev
+  # the window's activation on X11
+  libxcb1-dev
   # Qt's find module looks for XKB and reports each miss when it is absent
   libxkbcommon-dev
   # manual pages, the Debian package and its checks
