@@ -1,5 +1,6 @@
 #include "ApplicationShell.h"
 
+#include "Accessibility.h"
 #include "AppIcon.h"
 #include "DarkAppearance.h"
 #include "Fonts.h"
@@ -45,6 +46,7 @@ ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, co
     Fonts::registerFonts();
     DarkAppearance::apply(*qApp);
     QApplication::setWindowIcon(AppIcon::make());
+    Accessibility::install();
 
     m_window = std::make_unique<MainWindow>(Store::shared());
     new KeyHandler(Store::shared(), m_window.get());

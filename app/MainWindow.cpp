@@ -4,11 +4,14 @@
 #include "FileMenu.h"
 #include "Header.h"
 #include "ResizeGrip.h"
+#include "TrackList.h"
 #include "WindowControls.h"
 #include "WindowActivation.h"
 #include "WindowDrag.h"
 
 #include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(Store& store, QWidget* parent)
@@ -19,6 +22,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
       m_menu(new FileMenu(store, this))
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
+    setAccessibleName(QStringLiteral("Zovra"));
     setMinimumSize(smallestSize);
     resize(initialSize);
 
@@ -35,6 +39,20 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                                   Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
+
+    // The keys every desktop application answers: quit, and the menu of
+    // what is selected.
+    // Written out: the standard binding depends on the platform theme, and
+    // some themes give none.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* rowMenu = new QShortcut(keys, this);
+        connect(rowMenu, &QShortcut::activated, this, [this] {
+            if (TrackList* list = m_content->trackList())
+                list->openSelectedRowMenu();
+        });
+    }
 }
 
 void MainWindow::bringToFront(const QByteArray& activationToken)

@@ -15,7 +15,8 @@ class WindowDrag;
 // without the system's frame. The content reaches the top edge; the window
 // draws its own close, minimise and maximise controls in the blank at the
 // header's left, moves when the header's empty area is dragged, maximises on
-// a double-click there and resizes from its edges and corners.
+// a double-click there and resizes from its edges and corners. Ctrl+Q
+// closes it; the Menu key and Shift+F10 open the selected row's menu.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,14 @@
 #include "HoverButton.h"
 
+#include "FocusRing.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), m_action(std::move(action))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
@@ -29,4 +34,24 @@ void HoverButton::hideEvent(QHideEvent* event)
 {
     m_hover = false;
     QAbstractButton::hideEvent(event);
+}
+
+bool HoverButton::event(QEvent* event)
+{
+    const bool handled = QAbstractButton::event(event);
+    // Over whatever the subclass painted, while the paint event still runs.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        FocusRing::draw(painter, rect());
+    }
+    return handled;
+}
+
+void HoverButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -53,6 +53,10 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key
     lines->addWidget(m_name);
     lines->addWidget(m_code);
 
+    m_wheel->setAccessibleName(QStringLiteral("Key wheel: %1 marked").arg(code));
+    m_label->setAccessibleName(QStringLiteral("%1, %2").arg(keyName, code));
+    m_label->setAccessibleDescription(QStringLiteral("Copies the key"));
+
     const int labelHeight = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
     m_label->setGeometry((squareSize - labelWidth) / 2, (squareSize - labelHeight) / 2, labelWidth, labelHeight);
 }

@@ -1,6 +1,7 @@
 #include "RowDelegate.h"
 
 #include "Fmt.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "KeyNames.h"
 #include "Label2.h"
@@ -12,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace {
 
@@ -173,5 +175,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         break;
     }
     }
+    // The list has the keyboard focus: shown on the selected row.
+    if (selected && (option.state & QStyle::State_HasFocus))
+        FocusRing::draw(p, row);
     p.restore();
 }

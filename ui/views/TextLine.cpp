@@ -1,6 +1,9 @@
 #include "TextLine.h"
 
+#include "FocusRing.h"
+
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,6 +67,13 @@ void TextLine::setAlignment(Qt::Alignment alignment)
 void TextLine::setAction(std::function<void()> action)
 {
     m_action = std::move(action);
+    setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TextLine::click()
+{
+    if (m_action)
+        m_action();
 }
 
 double TextLine::naturalWidth() const
@@ -116,11 +126,23 @@ void TextLine::paintEvent(QPaintEvent*)
     const Fit f = fit(width());
     if (f.display) {
         f.display->draw(painter, QRectF(rect()), m_alignment, f.text, m_color);
+    } else {
+        painter.setFont(m_font);
+        painter.setPen(m_color);
+        painter.drawText(QRectF(rect()), int(m_alignment) | Qt::TextSingleLine, f.text);
+    }
+    if (hasFocus())
+        FocusRing::draw(painter, rect());
+}
+
+void TextLine::keyPressEvent(QKeyEvent* event)
+{
+    if (m_action && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        m_action();
         return;
     }
-    painter.setFont(m_font);
-    painter.setPen(m_color);
-    painter.drawText(QRectF(rect()), int(m_alignment) | Qt::TextSingleLine, f.text);
+    QWidget::keyPressEvent(event);
 }
 
 void TextLine::mousePressEvent(QMouseEvent* event)

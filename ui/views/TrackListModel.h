@@ -13,7 +13,8 @@ class Track;
 // Store::tracks(): an append becomes an insertion at the end, a removal the
 // removal of that row (and a renumbering of the rows after it), anything
 // else a reset. A track's state or tempo factor and the selection change the
-// affected rows only.
+// affected rows only. Screen readers read each row's whole result
+// (accessibleText).
 class TrackListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,6 +29,10 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    // "Intro — A minor, 8A, 128 BPM, 3:25", or the name with "waiting",
+    // "analysing" or "can't read".
+    static QString accessibleText(const Track& track);
 
     Track* trackAt(int row) const;
     // Row of the track with this id, -1 when absent.
