@@ -2,6 +2,7 @@
 
 #include "ContentView.h"
 #include "FileMenu.h"
+#include "FocusFrame.h"
 #include "Header.h"
 #include "ResizeGrip.h"
 #include "TrackList.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                                   Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
+    new FocusFrame(this);
 
     // The keys every desktop application answers: quit, and the menu of
     // what is selected.

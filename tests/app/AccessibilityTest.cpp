@@ -3,6 +3,7 @@
 #include "Chip.h"
 #include "ContentView.h"
 #include "Detail.h"
+#include "FocusFrame.h"
 #include "KeyHandler.h"
 #include "MainWindow.h"
 #include "ResultView.h"
@@ -160,7 +161,6 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     ResultView* result = resultView();
     Chip* halve = result->tempoTile()->halveChip();
     Chip* doubleIt = result->tempoTile()->doubleChip();
-    const QImage unfocused = doubleIt->grab().toImage();
 
     QList<QWidget*> reached;
     for (int i = 0; i < 40 && !reached.contains(halve); ++i) {
@@ -181,14 +181,24 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     QTest::keyClick(halve, Qt::Key_Down);
     EXPECT_EQ(m_store->selected()->name(), "Outro");
 
-    // The focused control shows the ring at its edge.
+    // The ring surrounds the focused control, also in a panel built anew,
+    // and is drawn outside it.
     m_store->move(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
+    const auto* frame = m_window->findChild<FocusFrame*>();
+    ASSERT_NE(frame, nullptr);
+    const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
+    const QPoint ringEdge(chip.left() - FocusFrame::margin, chip.center().y());
+    const QColor before = m_window->grab().toImage().pixelColor(ringEdge);
     doubleIt->setFocus(Qt::TabFocusReason);
-    const QImage focused = doubleIt->grab().toImage();
-    const QPoint edge(0, doubleIt->height() / 2);
-    EXPECT_NE(focused.pixelColor(edge), unfocused.pixelColor(edge));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->geometry(), chip.adjusted(-FocusFrame::margin, -FocusFrame::margin, FocusFrame::margin,
+                                                FocusFrame::margin));
+    EXPECT_NE(m_window->grab().toImage().pixelColor(ringEdge), before);
+    // Not for the list, whose selected row shows the focus itself.
+    m_window->content()->trackList()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(AccessibilityTest, MenuKeyAndShiftF10OpenTheSelectedRowsMenuCtrlQQuits)

@@ -1,9 +1,6 @@
 #include "HoverButton.h"
 
-#include "FocusRing.h"
-
 #include <QKeyEvent>
-#include <QPainter>
 
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), m_action(std::move(action))
@@ -34,17 +31,6 @@ void HoverButton::hideEvent(QHideEvent* event)
 {
     m_hover = false;
     QAbstractButton::hideEvent(event);
-}
-
-bool HoverButton::event(QEvent* event)
-{
-    const bool handled = QAbstractButton::event(event);
-    // Over whatever the subclass painted, while the paint event still runs.
-    if (event->type() == QEvent::Paint && hasFocus()) {
-        QPainter painter(this);
-        FocusRing::draw(painter, rect());
-    }
-    return handled;
 }
 
 void HoverButton::keyPressEvent(QKeyEvent* event)

@@ -8,9 +8,9 @@
 // A click (press and release inside) runs the action once. A button taken
 // away under the pointer comes back unhovered.
 //
-// Tab reaches it (a click does not take the focus), and a ring in the accent
-// colour shows it has the focus; Return or Enter then clicks it. Space stays
-// the window's own key (play or stop), as every key of the window's table.
+// Tab reaches it (a click does not take the focus; the window's FocusFrame
+// shows it has it), and Return or Enter then clicks it. Space stays the
+// window's own key (play or stop), as every key of the window's table.
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,7 +23,6 @@ public:
     static constexpr double pressedOpacity = 0.6;
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,7 +1,5 @@
 #include "TextLine.h"
 
-#include "FocusRing.h"
-
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -126,13 +124,11 @@ void TextLine::paintEvent(QPaintEvent*)
     const Fit f = fit(width());
     if (f.display) {
         f.display->draw(painter, QRectF(rect()), m_alignment, f.text, m_color);
-    } else {
-        painter.setFont(m_font);
-        painter.setPen(m_color);
-        painter.drawText(QRectF(rect()), int(m_alignment) | Qt::TextSingleLine, f.text);
+        return;
     }
-    if (hasFocus())
-        FocusRing::draw(painter, rect());
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(QRectF(rect()), int(m_alignment) | Qt::TextSingleLine, f.text);
 }
 
 void TextLine::keyPressEvent(QKeyEvent* event)

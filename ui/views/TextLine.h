@@ -14,8 +14,8 @@
 // is too small it elides (at the end unless told otherwise) after shrinking
 // display text down to its minimum scale. With an action it is clickable:
 // press and release inside run the action once; without one, clicks pass to
-// the widget below. A clickable line is also reached with Tab, shows the
-// focus ring and runs its action on Return or Enter.
+// the widget below. A clickable line is also reached with Tab and runs its
+// action on Return or Enter.
 class TextLine : public QWidget {
     Q_OBJECT
 public:
