@@ -21,6 +21,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
   fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
+  # the end-to-end runs under a window manager and a Wayland compositor
+  openbox weston qt6-wayland
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )
