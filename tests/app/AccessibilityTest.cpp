@@ -162,6 +162,12 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     Chip* halve = result->tempoTile()->halveChip();
     Chip* doubleIt = result->tempoTile()->doubleChip();
 
+    // The control focused as the window opened shows no ring: the keyboard
+    // has not been used yet.
+    const auto* frame = m_window->findChild<FocusFrame*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(frame->isVisible());
     QList<QWidget*> reached;
     for (int i = 0; i < 40 && !reached.contains(halve); ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
@@ -186,8 +192,6 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     m_store->move(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
-    const auto* frame = m_window->findChild<FocusFrame*>();
-    ASSERT_NE(frame, nullptr);
     const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
     const QPoint ringEdge(chip.left() - FocusFrame::margin, chip.center().y());
     const QColor before = m_window->grab().toImage().pixelColor(ringEdge);

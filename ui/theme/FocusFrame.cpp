@@ -5,14 +5,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 FocusFrame::FocusFrame(QWidget* window) : QWidget(window), m_window(window)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+    qApp->installEventFilter(this);
 }
 
 void FocusFrame::follow(QWidget* focused)
@@ -36,7 +39,7 @@ void FocusFrame::follow(QWidget* focused)
 
 void FocusFrame::place()
 {
-    if (!m_target || !m_target->isVisibleTo(m_window)) {
+    if (!m_target || !m_byKeyboard || !m_target->isVisibleTo(m_window)) {
         hide();
         return;
     }
@@ -49,6 +52,32 @@ void FocusFrame::place()
 
 bool FocusFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                m_byKeyboard = true;
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            m_byKeyboard = false;
+        // The window's first focus comes as if by Tab; only a Tab pressed
+        // in the window counts.
+        follow(event->type() == QEvent::FocusIn ? widget : QApplication::focusWidget());
+        return false;
+    }
+    default:
+        break;
+    }
+    if (std::none_of(m_watched.cbegin(), m_watched.cend(),
+                     [watched](const QPointer<QWidget>& w) { return w.data() == watched; }))
+        return false;
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

@@ -9,7 +9,9 @@
 // control shows (a tile's text starts at its very edge). It is a child of
 // the window laid over the control, transparent to the pointer, and
 // follows the focus to every widget of the window that Tab reaches, except
-// item views, which show the focus on their row themselves.
+// item views, which show the focus on their row themselves. It shows once
+// Tab or Shift+Tab has been pressed in the window, until the next click
+// there: the control that gets the focus as the window opens shows no ring.
 class FocusFrame : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ private:
     void place();
 
     QWidget* m_window;
+    bool m_byKeyboard = false;
     QPointer<QWidget> m_target;
     // The target and its parents up to the window: a move of any of them
     // moves the control.
