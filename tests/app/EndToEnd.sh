@@ -128,9 +128,15 @@ fi
 # A second launch hands its file to the running window and ends at once. A
 # launcher gives it a startup id stamped with the time of the user's click
 # (the X server's clock is the monotonic one, in milliseconds).
+# The window ends the launch's startup sequence, as the launch itself never
+# shows a window (messages to the root window, seen by xev).
+xev -root -event property >"$work/root-events.log" 2>&1 &
+xev_pid=$!
 now=$(awk '{printf "%d", ($1 * 1000 - 100) % 4294967296}' /proc/uptime)
 DESKTOP_STARTUP_ID="e2e-launcher-$$_TIME$now" timeout 60 "$zovra" "$music/Three Ü.mp3" \
   || fail "second launch did not end cleanly"
+wait_for 30 grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events.log" || fail "the launch's startup sequence was not ended"
+kill "$xev_pid"
 kill -0 "$first_pid" || fail "the first instance is gone"
 [ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
 if [ -n "$window_manager" ]; then
