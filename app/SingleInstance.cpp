@@ -74,22 +74,31 @@ std::optional<Request> decodePayload(const QByteArray& payload)
     return request;
 }
 
+// Waits up to `deadline` for `events` on `fd`; false when the time is up or
+// the wait failed.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd wait{fd, events, 0};
+        const int ready = ::poll(&wait, 1, int(deadline.remainingTime()));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
 // Writes all of `bytes`, waiting up to `deadline` for room.
 bool writeAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0) {
+        if (n >= 0) {
             sent += n;
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN)
-            return false;
-        pollfd wait{fd, POLLOUT, 0};
-        if (::poll(&wait, 1, int(deadline.remainingTime())) <= 0)
+        if (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline))
             return false;
     }
     return true;
@@ -103,10 +112,11 @@ std::optional<char> readByte(int fd, const QDeadlineTimer& deadline)
         const ssize_t n = ::recv(fd, &byte, 1, 0);
         if (n == 1)
             return byte;
-        if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        if (n == 0)
             return std::nullopt;
-        pollfd wait{fd, POLLIN, 0};
-        if (errno == EAGAIN && ::poll(&wait, 1, int(deadline.remainingTime())) <= 0)
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))
             return std::nullopt;
     }
 }
@@ -184,11 +194,10 @@ SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, cons
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         if (errno != EAGAIN && errno != EINPROGRESS)
             return Delivery::nobodyListening;
-        pollfd wait{fd, POLLOUT, 0};
         int error = 0;
         socklen_t size = sizeof error;
-        if (::poll(&wait, 1, int(deadline.remainingTime())) <= 0
-            || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        if (!waitFor(fd, POLLOUT, deadline) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0
+            || error != 0)
             return Delivery::nobodyListening;
     }
     // Not a byte to a listener of another user's.
