@@ -1,5 +1,6 @@
 #include "ApplicationShell.h"
 
+#include "Accessibility.h"
 #include "AppIcon.h"
 #include "DarkAppearance.h"
 #include "Fonts.h"
@@ -10,28 +11,50 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 ApplicationShell::ApplicationShell(QString socketPath) : m_instance(std::move(socketPath))
 {
 }
 
 ApplicationShell::~ApplicationShell() = default;
 
-ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, const QString& workingDirectory)
+bool ApplicationShell::handOverEarly(const QStringList& arguments, const QString& workingDirectory,
+                                     const QByteArray& activationToken, const QString& socketPath)
+{
+    const bool pathsOnly = std::none_of(arguments.cbegin(), arguments.cend(),
+                                        [](const QString& argument) { return argument.startsWith(u'-'); });
+    if (!pathsOnly || socketPath.isEmpty())
+        return false;
+    return SingleInstance::deliver(socketPath, LaunchArguments::paths(arguments, workingDirectory), activationToken)
+           == SingleInstance::Delivery::delivered;
+}
+
+QByteArray ApplicationShell::activationToken()
+{
+    const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
+    return wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland;
+}
+
+ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, const QString& workingDirectory,
+                                                const QByteArray& activationToken)
 {
     const QStringList paths = LaunchArguments::paths(arguments, workingDirectory);
-    if (m_instance.start(paths) == SingleInstance::Role::handedOver)
+    if (m_instance.start(paths, activationToken) == SingleInstance::Role::handedOver)
         return Start::handedOver;
 
     Fonts::registerFonts();
     DarkAppearance::apply(*qApp);
     QApplication::setWindowIcon(AppIcon::make());
+    Accessibility::install();
 
     m_window = std::make_unique<MainWindow>(Store::shared());
     new KeyHandler(Store::shared(), m_window.get());
-    connect(&m_instance, &SingleInstance::pathsReceived, this, [this](const QStringList& received) {
-        open(received);
-        m_window->bringToFront();
-    });
+    connect(&m_instance, &SingleInstance::pathsReceived, this,
+            [this](const QStringList& received, const QByteArray& token) {
+                open(received);
+                m_window->bringToFront(token);
+            });
     m_window->show();
     open(paths);
     return Start::running;

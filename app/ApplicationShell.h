@@ -15,7 +15,8 @@ class MainWindow;
 // line's files to an instance that already runs (and stop there), register
 // the fonts, make the look dark, build the window with its menu and key
 // handling, show it, then add the files of the command line. Later launches
-// hand their files to this one, which adds them and comes to the front.
+// hand their files to this one, which adds them and comes to the front with
+// the activation token the desktop gave that launch.
 class ApplicationShell : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +26,21 @@ public:
     ~ApplicationShell() override;
 
     // `arguments` without the program name.
-    Start start(const QStringList& arguments, const QString& workingDirectory);
+    Start start(const QStringList& arguments, const QString& workingDirectory, const QByteArray& activationToken = {});
+
+    // The hand-over tried before the toolkit starts, so that a launch with
+    // files for a running window needs no display. Only for a command line
+    // of paths alone: the toolkit's own options (-platform, -display) are
+    // taken out by the application object, and are then tried again by
+    // start(). True when a running window took the paths.
+    static bool handOverEarly(const QStringList& arguments, const QString& workingDirectory,
+                              const QByteArray& activationToken, const QString& socketPath);
+
+    // The token the desktop gave this launch to bring a window forward:
+    // Wayland's activation token, else X11's startup id; empty when none.
+    // Read it before the toolkit starts, which may take it from the
+    // environment.
+    static QByteArray activationToken();
 
     // Null before start() and after a hand-over.
     MainWindow* window() const { return m_window.get(); }

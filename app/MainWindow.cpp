@@ -2,14 +2,19 @@
 
 #include "ContentView.h"
 #include "FileMenu.h"
+#include "FocusFrame.h"
 #include "Header.h"
 #include "Wordmark.h"
 #include "ResizeGrip.h"
+#include "TrackList.h"
 #include "WindowControls.h"
+#include "WindowActivation.h"
 #include "WindowDrag.h"
 
 #include <QEvent>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +27,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
       m_menu(new FileMenu(store, this, m_content->header()->wordmark()))
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
+    setAccessibleName(QStringLiteral("Zovra"));
     setMinimumSize(smallestSize);
     setGeometry(firstGeometry(screen()->availableGeometry()));
 
@@ -38,6 +44,21 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                                   Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
+    new FocusFrame(this);
+
+    // The keys every desktop application answers: quit, and the menu of
+    // what is selected.
+    // Written out: the standard binding depends on the platform theme, and
+    // some themes give none.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* rowMenu = new QShortcut(keys, this);
+        connect(rowMenu, &QShortcut::activated, this, [this] {
+            if (TrackList* list = m_content->trackList())
+                list->openSelectedRowMenu();
+        });
+    }
 }
 
 QRect MainWindow::firstGeometry(const QRect& available)
@@ -48,12 +69,11 @@ QRect MainWindow::firstGeometry(const QRect& available)
     return {QPoint(left, top), size};
 }
 
-void MainWindow::bringToFront()
+void MainWindow::bringToFront(const QByteArray& activationToken)
 {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
-    raise();
-    activateWindow();
+    WindowActivation::activate(*this, activationToken);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

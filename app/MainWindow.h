@@ -17,7 +17,8 @@ class WindowDrag;
 // frame. The content reaches the top edge; the window
 // draws its own close, minimise and maximise controls in the blank at the
 // header's left, moves when the header's empty area is dragged, maximises on
-// a double-click there and resizes from its edges and corners.
+// a double-click there and resizes from its edges and corners. Ctrl+Q
+// closes it; the Menu key and Shift+F10 open the selected row's menu.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +42,10 @@ public:
     FileMenu* menu() const { return m_menu; }
     const QList<ResizeGrip*>& grips() const { return m_grips; }
 
-    // Shows the window restored from the dock and asks for the focus: a
-    // second launch handed its files over.
-    void bringToFront();
+    // Shows the window restored from the dock and asks for the focus with
+    // the activation token of a second launch that handed its files over
+    // (empty when it had none).
+    void bringToFront(const QByteArray& activationToken = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,34 +4,49 @@
 #include "LocalPath.h"
 #include "PrivateFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 // A request: this tag and the payload's length, 32-bit big-endian each, then
-// the payload: every path's own bytes (LocalPath::toBytes, so names that are
-// not UTF-8 survive) followed by a zero byte (no path holds one). The reader
-// knows the whole size before it takes anything, so a request can never make
-// it reserve more than its limits allow. The listener answers with one byte,
-// the launch confirms with another.
-constexpr quint32 requestMagic = 0x5A4F5633; // "ZOV3"
+// the payload: the launch's activation token, then every path's own bytes
+// (LocalPath::toBytes, so names that are not UTF-8 survive), each followed
+// by a zero byte (neither ever holds one). The reader knows the whole size
+// before it takes anything, so a request can never make it reserve more than
+// its limits allow. The listener answers with one byte, the launch confirms
+// with another.
+constexpr quint32 requestMagic = 0x5A4F5634; // "ZOV4"
 constexpr qint64 headerBytes = 8;
 constexpr char answer = 'k';
 constexpr char confirmation = 'c';
+// Tokens are short printable names ("host-1234-56_TIME789", a UUID); a
+// longer one or one with other bytes is not the desktop's.
+constexpr qsizetype tokenLimit = 1024;
 
-QByteArray encodeRequest(const QStringList& paths)
+struct Request {
+    QByteArray activationToken;
+    QStringList paths;
+};
+
+QByteArray encodeRequest(const QStringList& paths, const QByteArray& activationToken)
 {
-    QByteArray payload;
+    QByteArray payload = activationToken + '\0';
     for (const QString& path : paths)
         payload += LocalPath::toBytes(path) + '\0';
     QByteArray request(headerBytes, Qt::Uninitialized);
@@ -40,18 +55,70 @@ QByteArray encodeRequest(const QStringList& paths)
     return request + payload;
 }
 
-std::optional<QStringList> decodePayload(const QByteArray& payload)
+std::optional<Request> decodePayload(const QByteArray& payload)
 {
-    if (!payload.isEmpty() && !payload.endsWith('\0'))
+    if (!payload.endsWith('\0'))
         return std::nullopt;
-    QStringList paths;
-    qsizetype start = 0;
+    Request request;
+    const qsizetype tokenEnd = payload.indexOf('\0');
+    const QByteArray token = payload.first(tokenEnd);
+    // The paths are still wanted without a token the window could use.
+    if (SingleInstance::isUsableToken(token))
+        request.activationToken = token;
+    qsizetype start = tokenEnd + 1;
     while (start < payload.size()) {
         const qsizetype end = payload.indexOf('\0', start);
-        paths << LocalPath::fromBytes(payload.sliced(start, end - start));
+        request.paths << LocalPath::fromBytes(payload.sliced(start, end - start));
         start = end + 1;
     }
-    return paths;
+    return request;
+}
+
+// Waits up to `deadline` for `events` on `fd`; false when the time is up or
+// the wait failed.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd wait{fd, events, 0};
+        const int ready = ::poll(&wait, 1, int(deadline.remainingTime()));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
+// Writes all of `bytes`, waiting up to `deadline` for room.
+bool writeAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += n;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline))
+            return false;
+    }
+    return true;
+}
+
+// Reads one byte, waiting up to `deadline`; absent on an end or an error.
+std::optional<char> readByte(int fd, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n == 1)
+            return byte;
+        if (n == 0)
+            return std::nullopt;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))
+            return std::nullopt;
+    }
 }
 
 int milliseconds(std::chrono::milliseconds duration)
@@ -73,7 +140,8 @@ SingleInstance::SingleInstance(QString socketPath, HandOverLimits limits, QObjec
     connect(m_listener, &LocalListener::connected, this, &SingleInstance::accept);
 }
 
-SingleInstance::Role SingleInstance::start(const QStringList& paths, std::chrono::milliseconds timeout)
+SingleInstance::Role SingleInstance::start(const QStringList& paths, const QByteArray& activationToken,
+                                           std::chrono::milliseconds timeout)
 {
     if (m_socketPath.isEmpty())
         return Role::alone;
@@ -81,7 +149,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& paths, std::chrono
     // An unlocked start is still safe, only not serialised.
     const bool locked = lock.tryLock(milliseconds(timeout));
 
-    switch (deliver(paths, timeout)) {
+    switch (deliver(m_socketPath, paths, activationToken, timeout)) {
     case Delivery::delivered:
         return Role::handedOver;
     case Delivery::failed:
@@ -98,43 +166,65 @@ SingleInstance::Role SingleInstance::start(const QStringList& paths, std::chrono
     return m_listener->listen(m_socketPath) ? Role::primary : Role::alone;
 }
 
-SingleInstance::Delivery SingleInstance::deliver(const QStringList& paths, std::chrono::milliseconds timeout) const
+bool SingleInstance::isUsableToken(const QByteArray& token)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(milliseconds(timeout)))
-        return Delivery::nobodyListening;
-    // Not a byte to a listener of another user's.
-    if (!fromSameUser(socket))
-        return Delivery::failed;
-
-    socket.write(encodeRequest(paths));
-    if (!socket.waitForBytesWritten(milliseconds(timeout)))
-        return Delivery::failed;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(milliseconds(timeout)))
-            return Delivery::failed; // given up: unconfirmed, the paths are not taken there
-    }
-    char reply = 0;
-    socket.getChar(&reply);
-    if (reply != answer)
-        return Delivery::failed;
-    socket.putChar(confirmation);
-    return socket.waitForBytesWritten(milliseconds(timeout)) ? Delivery::delivered : Delivery::failed;
+    return token.size() <= tokenLimit
+           && std::all_of(token.cbegin(), token.cend(), [](char c) { return c > ' ' && c < 0x7f && c != '"' && c != '\\'; });
 }
 
-bool SingleInstance::fromSameUser(const QLocalSocket& socket)
+SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, const QStringList& paths,
+                                                 const QByteArray& activationToken, std::chrono::milliseconds timeout)
+{
+    // Plain system calls: this runs before the process has an application
+    // object, let alone a display.
+    const QByteArray path = LocalPath::toBytes(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return Delivery::nobodyListening;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Delivery::nobodyListening;
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    const QDeadlineTimer deadline(timeout);
+
+    // A Unix socket connects at once or not at all, unless the listener's
+    // backlog is full.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EAGAIN && errno != EINPROGRESS)
+            return Delivery::nobodyListening;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (!waitFor(fd, POLLOUT, deadline) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0
+            || error != 0)
+            return Delivery::nobodyListening;
+    }
+    // Not a byte to a listener of another user's.
+    if (!fromSameUser(fd))
+        return Delivery::failed;
+
+    // Given up before the confirmation: unconfirmed, the paths are not taken there.
+    if (!writeAll(fd, encodeRequest(paths, isUsableToken(activationToken) ? activationToken : QByteArray()),
+                  deadline))
+        return Delivery::failed;
+    if (readByte(fd, deadline) != answer)
+        return Delivery::failed;
+    return writeAll(fd, QByteArray(1, confirmation), deadline) ? Delivery::delivered : Delivery::failed;
+}
+
+bool SingleInstance::fromSameUser(int fd)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return false;
     return peer.uid == ::getuid();
 }
 
 void SingleInstance::accept(QLocalSocket* socket)
 {
-    if (!fromSameUser(*socket)) {
+    if (!fromSameUser(int(socket->socketDescriptor()))) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -196,12 +286,13 @@ void SingleInstance::readRequest(QLocalSocket* socket, Incoming& incoming)
     }
     if (incoming.received.size() < requestBytes)
         return;
-    std::optional<QStringList> paths = decodePayload(incoming.received.sliced(headerBytes));
-    if (!paths) {
+    std::optional<Request> request = decodePayload(incoming.received.sliced(headerBytes));
+    if (!request) {
         close(socket);
         return;
     }
-    incoming.paths = std::move(*paths);
+    incoming.paths = std::move(request->paths);
+    incoming.activationToken = std::move(request->activationToken);
     incoming.received.clear();
     incoming.answered = true;
     incoming.deadline->start(m_limits.deadline);
@@ -216,9 +307,10 @@ void SingleInstance::readConfirmation(QLocalSocket* socket, Incoming& incoming)
     if (!socket->getChar(&reply))
         return;
     const QStringList paths = incoming.paths;
+    const QByteArray token = incoming.activationToken;
     close(socket);
     if (reply == confirmation)
-        emit pathsReceived(paths);
+        emit pathsReceived(paths, token);
 }
 
 void SingleInstance::close(QLocalSocket* socket)

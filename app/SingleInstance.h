@@ -50,18 +50,33 @@ public:
 
     explicit SingleInstance(QString socketPath, HandOverLimits limits = {}, QObject* parent = nullptr);
 
-    // Hands `paths` to a running instance, or becomes the one that listens.
-    Role start(const QStringList& paths, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Hands `paths` to a running instance, with the token the desktop gave
+    // this launch to bring a window forward (empty when none), or becomes
+    // the one that listens.
+    Role start(const QStringList& paths, const QByteArray& activationToken = {},
+               std::chrono::milliseconds timeout = defaultTimeout);
+
+    enum class Delivery { delivered, nobodyListening, failed };
+    // The hand-over alone, with no application object needed: a launch with
+    // files for a running window needs no display.
+    static Delivery deliver(const QString& socketPath, const QStringList& paths, const QByteArray& activationToken,
+                            std::chrono::milliseconds timeout = defaultTimeout);
+
+    // Printable ASCII without spaces, quotes or backslashes, at most 1 KiB:
+    // what desktops hand out, and safe to pass on in their messages.
+    static bool isUsableToken(const QByteArray& token);
+
+    static constexpr std::chrono::milliseconds defaultTimeout{10000};
 
     const QString& socketPath() const { return m_socketPath; }
 
 signals:
     // Another launch asked for these paths (possibly none: it only wants the
-    // window in front).
-    void pathsReceived(const QStringList& paths);
+    // window in front), with its activation token (empty when it had none
+    // the window could use).
+    void pathsReceived(const QStringList& paths, const QByteArray& activationToken);
 
 private:
-    enum class Delivery { delivered, nobodyListening, failed };
     // A connection being read: the request, then the confirmation.
     struct Incoming {
         QTimer* deadline = nullptr;
@@ -69,15 +84,15 @@ private:
         qint64 declared = -1; // payload bytes, once the header is in
         bool answered = false;
         QStringList paths;
+        QByteArray activationToken;
     };
 
-    Delivery deliver(const QStringList& paths, std::chrono::milliseconds timeout) const;
     void accept(QLocalSocket* socket);
     void read(QLocalSocket* socket);
     void readRequest(QLocalSocket* socket, Incoming& incoming);
     void readConfirmation(QLocalSocket* socket, Incoming& incoming);
     void close(QLocalSocket* socket);
-    static bool fromSameUser(const QLocalSocket& socket);
+    static bool fromSameUser(int fd);
 
     QString m_socketPath;
     HandOverLimits m_limits;

@@ -8,24 +8,40 @@
 #include <chrono>
 #include <cstdlib>
 
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    // Read as bytes: QApplication::arguments() would lose file names that
+    // are not valid UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << LocalPath::fromBytes(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    const QByteArray activationToken = ApplicationShell::activationToken();
+    // A launch from a terminal without a display still hands its files to
+    // the running window.
+    if (ApplicationShell::handOverEarly(argumentsOf(argc, argv), LocalPath::currentFolder(), activationToken,
+                                        SingleInstance::defaultSocketPath()))
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovra"));
     // Matches the desktop file, which gives the window its icon on Wayland.
     QApplication::setDesktopFileName(QStringLiteral("zovra"));
 
-    // QApplication has taken its own options out of argc and argv; the rest
-    // are read as bytes, as QApplication::arguments() would lose file names
-    // that are not valid UTF-8.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << LocalPath::fromBytes(argv[i]);
-
     int status = 0;
     {
         ApplicationShell shell;
-        if (shell.start(arguments, LocalPath::currentFolder()) == ApplicationShell::Start::handedOver)
+        // QApplication has taken its own options out of argc and argv.
+        if (shell.start(argumentsOf(argc, argv), LocalPath::currentFolder(), activationToken)
+            == ApplicationShell::Start::handedOver)
             return 0;
         status = app.exec();
     }

@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   libfftw3-dev libharfbuzz-dev libfreetype-dev
+  # the window's activation on X11
+  libxcb1-dev
   # Qt's find module looks for XKB and reports each miss when it is absent
   libxkbcommon-dev
   # manual pages, the Debian package and its checks
@@ -19,6 +21,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
   fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
+  # the end-to-end runs under a window manager and a Wayland compositor
+  openbox weston qt6-wayland
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )

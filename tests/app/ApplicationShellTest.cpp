@@ -2,14 +2,18 @@
 #include "ApplicationShell.h"
 #include "MainWindow.h"
 #include "Palette.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QStyle>
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -52,6 +56,45 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     EXPECT_FALSE(shell.window()->isMinimized());
 
     store.clear();
+}
+
+// Before the toolkit starts, only a command line of paths is handed over:
+// the toolkit's own options would be taken for files.
+TEST(ApplicationShell, HandsOverEarlyOnlyACommandLineOfPaths)
+{
+    QTemporaryDir dir;
+    const QString socket = QDir(dir.path()).filePath("zovra.socket");
+    const QString a = touchFile(dir, "a.wav");
+    EXPECT_FALSE(ApplicationShell::handOverEarly({"a.wav"}, dir.path(), {}, socket)); // nobody listens
+
+    SingleInstance running(socket);
+    ASSERT_EQ(running.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&running, &SingleInstance::pathsReceived);
+    EXPECT_FALSE(ApplicationShell::handOverEarly({"-platform", "xcb", "a.wav"}, dir.path(), {}, socket));
+    EXPECT_EQ(received.count(), 0);
+
+    auto launch = std::async(std::launch::async,
+                             [&] { return ApplicationShell::handOverEarly({"a.wav"}, dir.path(), "token-1", socket); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                60000));
+    EXPECT_TRUE(launch.get());
+    ASSERT_TRUE(received.count() == 1 || received.wait(60000));
+    EXPECT_EQ(received.first()[0].toStringList(), QStringList{a});
+    EXPECT_EQ(received.first()[1].toByteArray(), "token-1");
+}
+
+TEST(WindowActivation, TheUsersTimeComesFromTheStartupId)
+{
+    const std::pair<QByteArray, quint32> cases[] = {
+        {"openbox-1234-host-xterm-0_TIME98765", 98765},
+        {"e2e_TIME1_TIME42", 42}, // the last one counts
+        {"2b7cc1fa-8d4e-4a9e-b1b6-0c0ffee00001", 0},
+        {"host_TIME", 0},
+        {"host_TIME12x", 0},
+        {"", 0},
+    };
+    for (const auto& [id, time] : cases)
+        EXPECT_EQ(WindowActivation::startupTime(id), time) << id.toStdString();
 }
 
 } // namespace

@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # The real zovra on an X display (run under xvfb-run), driven only from
 # outside as a user would: opened with two audio files, a second launch with
-# two more (one under a Latin-1 name that is not UTF-8), a fifth added with
-# Ctrl+O through the open dialog, the results exported with Ctrl+E through
+# a third, a launch from a terminal without a display with a fourth (under a
+# Latin-1 name that is not UTF-8), a fifth added with Ctrl+O through the
+# open dialog, the results exported with Ctrl+E through
 # the save dialog until all five are analysed, then closed with its own close
 # control. Its home, empty at the start, holds nothing but the exports at the
 # end: the dialogs keep no history there. It runs under a German locale, whose
 # decimal comma must not reach the numbers of the export.
-#   EndToEnd.sh ZOVRA OUTPUT_FOLDER
+#   EndToEnd.sh ZOVRA OUTPUT_FOLDER [WINDOW_MANAGER]
+# With a window manager (openbox), the window must also stay without the
+# manager's frame, and come back from minimised, active, when the second
+# launch hands its file over with the startup id a launcher gives it.
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
 set -euo pipefail
 
 zovra=$1
 out=$2
+window_manager=${3:-}
 rm -rf "$out"
 mkdir -p "$out"
 
 work=$(mktemp -d)
 first_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,6 +61,15 @@ mkdir -p "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>/dev/null || true
 [ -d "$work/locale/de_DE.UTF-8" ] || fail "localedef made no de_DE.UTF-8 (Debian package locales)"
 export LOCPATH=$work/locale LC_ALL=de_DE.UTF-8
+
+if [ -n "$window_manager" ]; then
+  # A home of its own: the manager keeps a log and sessions there.
+  mkdir -p "$work/wm-home"
+  HOME=$work/wm-home XDG_CACHE_HOME=$work/wm-home/.cache "$window_manager" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+    || fail "$window_manager did not start"
+fi
 
 music="$work/My Music"
 mkdir -p "$music"
@@ -102,10 +118,36 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 [ "$size" = "1040x680" ] || fail "window is $size, not 1040x680"
 echo "window $wid is $size"
 
-# A second launch hands its files to the running window and ends at once.
-timeout 60 "$zovra" "$music/Three Ü.mp3" "$latin1" || fail "second launch did not end cleanly"
+if [ -n "$window_manager" ]; then
+  # The manager draws no frame around the window.
+  extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS)
+  [[ "$extents" != *=* || "$extents" == *"= 0, 0, 0, 0" ]] || fail "framed by $window_manager: $extents"
+  xdotool windowminimize --sync "$wid"
+fi
+
+# A second launch hands its file to the running window and ends at once. A
+# launcher gives it a startup id stamped with the time of the user's click
+# (the X server's clock is the monotonic one, in milliseconds).
+# The window ends the launch's startup sequence, as the launch itself never
+# shows a window (messages to the root window, seen by xev).
+xev -root -event property >"$work/root-events.log" 2>&1 &
+xev_pid=$!
+now=$(awk '{printf "%d", ($1 * 1000 - 100) % 4294967296}' /proc/uptime)
+DESKTOP_STARTUP_ID="e2e-launcher-$$_TIME$now" timeout 60 "$zovra" "$music/Three Ü.mp3" \
+  || fail "second launch did not end cleanly"
+wait_for 30 grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events.log" || fail "the launch's startup sequence was not ended"
+kill "$xev_pid"
 kill -0 "$first_pid" || fail "the first instance is gone"
 [ "$(xdotool search --onlyvisible --name '^ZOVRA$' | wc -l)" -eq 1 ] || fail "a second window opened"
+if [ -n "$window_manager" ]; then
+  wait_for 30 bash -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window stayed minimised"
+  wait_for 30 bash -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" \
+    || fail "the window is not active after the hand-over (active: $(xdotool getactivewindow 2>&1))"
+fi
+
+# From a terminal without any display, a launch still hands its file over.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 60 "$zovra" "$latin1" \
+  || fail "a launch without a display did not hand over"
 
 # A fifth file through the open dialog.
 through_dialog ctrl+o 'Add Files' "$music/Five.wav"

@@ -38,12 +38,13 @@ using namespace std::chrono_literals;
 // Generous: the machine running the tests may be busy.
 constexpr int processTimeoutMs = 60000;
 
-// A request as a launch sends it: tag, payload length, each path and a zero byte.
+// A request as a launch sends it: tag, payload length, the activation token
+// and each path, each with a zero byte.
 QByteArray request(const QByteArray& payload, std::optional<quint32> declared = std::nullopt)
 {
     QByteArray length(4, Qt::Uninitialized);
     qToBigEndian(declared.value_or(quint32(payload.size())), length.data());
-    return QByteArray::fromHex("5a4f5633") + length + payload;
+    return QByteArray::fromHex("5a4f5634") + length + payload;
 }
 
 // A connection of the test's own, which sends what it is told.
@@ -239,6 +240,41 @@ TEST_F(SingleInstanceTest, NameThatIsNotUtf8IsHandedOverWithItsOwnBytes)
     EXPECT_EQ(LocalPath::toBytes(got[1]), "/music/caf\xc3\xa9.wav");
 }
 
+// The token the desktop gave the launch reaches the window, which needs it to
+// come forward on Wayland; one that no desktop makes is dropped, the paths
+// still taken. The launch needs no application object of its own.
+TEST_F(SingleInstanceTest, ActivationTokenTravelsWithThePaths)
+{
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    const std::pair<QByteArray, QByteArray> tokens[] = {
+        {"gnome-shell/zovra/2417-3-host_TIME98765", "gnome-shell/zovra/2417-3-host_TIME98765"},
+        {"2b7cc1fa-8d4e-4a9e-b1b6-0c0ffee00001", "2b7cc1fa-8d4e-4a9e-b1b6-0c0ffee00001"},
+        {"", ""},
+        {"two words", ""},
+        {"quote\"d", ""},
+        {"new\nline", ""},
+        {QByteArray(1025, 'x'), ""},
+    };
+    for (const auto& [sent, expected] : tokens) {
+        SCOPED_TRACE(sent.left(40).toStdString());
+        auto launch = std::async(std::launch::async, [&, sent = sent] {
+            return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, sent);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(0s) == std::future_status::ready; },
+                                    processTimeoutMs));
+        EXPECT_EQ(launch.get(), SingleInstance::Delivery::delivered);
+        ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+        const QList<QVariant> arguments = received.takeFirst();
+        EXPECT_EQ(arguments[0].toStringList(), QStringList{"/music/a.wav"});
+        EXPECT_EQ(arguments[1].toByteArray(), expected);
+    }
+    EXPECT_EQ(SingleInstance::deliver(QDir(m_dir.path()).filePath("nobody.socket"), {"/music/a.wav"}, {}),
+              SingleInstance::Delivery::nobodyListening);
+}
+
 TEST_F(SingleInstanceTest, FirstLaunchListensOnASocketOnlyTheUserCanUse)
 {
     SingleInstance first(socketPath());
@@ -269,11 +305,13 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const QByteArray tag = QByteArray::fromHex("5a4f5633");
+    const QByteArray tag = QByteArray::fromHex("5a4f5634");
     const QByteArray garbage[] = {
         QByteArray(64, '\x7f'),
         tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
         tag + QByteArray::fromHex("00000005") + "a.wav",         // a path without its end
+        tag + QByteArray::fromHex("00000000"),                   // not even a token
+        QByteArray::fromHex("5a4f5633") + QByteArray::fromHex("00000006") + "a.wav" + '\0', // the older request
     };
     for (const QByteArray& bytes : garbage) {
         QLocalSocket intruder;
@@ -374,7 +412,7 @@ TEST_F(SingleInstanceTest, ConnectionsHaveADeadline)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const QByteArray whole = request(QByteArray("/music/a.wav") + '\0');
+    const QByteArray whole = request(QByteArray("token") + '\0' + "/music/a.wav" + '\0');
     const std::pair<const char*, QByteArray> stalls[] = {
         {"sends nothing", {}},
         {"sends half the header", whole.first(4)},
@@ -435,7 +473,7 @@ TEST_F(SingleInstanceTest, ListenerOutlivesRunningOutOfDescriptors)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const auto waiting = connectTo(socketPath(), request(QByteArray("/music/waited.wav") + '\0'));
+    const auto waiting = connectTo(socketPath(), request(QByteArray(1, '\0') + "/music/waited.wav" + '\0'));
     {
         const NoDescriptorsLeft none;
         for (int i = 0; i < 5; ++i)
@@ -463,7 +501,7 @@ TEST_F(SingleInstanceTest, LaunchThatGaveUpIsNotAddedByTheBusyWindowToo)
 
     // This thread is the busy window: it runs no events until the launch is over.
     auto impatient = std::async(std::launch::async,
-                                [&] { return SingleInstance(socketPath()).start({"/music/late.wav"}, 300ms); });
+                                [&] { return SingleInstance(socketPath()).start({"/music/late.wav"}, {}, 300ms); });
     EXPECT_EQ(impatient.get(), SingleInstance::Role::alone);
 
     // Requests are read in the order they came: once the next launch is

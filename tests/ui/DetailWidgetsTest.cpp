@@ -104,6 +104,29 @@ TEST(Pulse, RedrawsOnlyWhileShown)
     EXPECT_FALSE(pulse.isAnimating());
 }
 
+// A window can stay shown and still draw nothing (Wayland reports no
+// minimising): the beat stops at its next frame and comes back with the
+// window's exposure.
+TEST(Pulse, StopsWhileItsWindowIsNotExposed)
+{
+    Pulse pulse(120);
+    bool exposed = true;
+    pulse.setExposure([&] { return exposed; });
+    pulse.show();
+    ASSERT_TRUE(pulse.isAnimating());
+
+    exposed = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pulse.isAnimating(); }, 5000));
+    QExposeEvent stillHidden{QRegion()};
+    QCoreApplication::sendEvent(pulse.windowHandle(), &stillHidden);
+    EXPECT_FALSE(pulse.isAnimating());
+
+    exposed = true;
+    QExposeEvent shownAgain{QRegion(pulse.rect())};
+    QCoreApplication::sendEvent(pulse.windowHandle(), &shownAgain);
+    EXPECT_TRUE(pulse.isAnimating());
+}
+
 TEST(Chip, LitUnlitAndHoveredColours)
 {
     const struct {

@@ -30,7 +30,8 @@ TEST(MonoButton, IsItsCapitalisedTitlePaddedTenBySix)
     const QSizeF title(metrics.horizontalAdvance(QStringLiteral("+ ADD")), metrics.height());
     EXPECT_EQ(button.sizeHint(), QSize(int(std::ceil(title.width() + 20)), int(std::ceil(title.height() + 12))));
     EXPECT_EQ(button.color(), Palette::muted());
-    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    // Tab reaches it; a click does not take the focus.
+    EXPECT_EQ(button.focusPolicy(), Qt::TabFocus);
 }
 
 TEST(MonoButton, TurnsAccentUnderThePointerAndBackWhenItLeaves)

@@ -1,11 +1,12 @@
 #include "HoverButton.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), m_action(std::move(action))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
@@ -40,4 +41,13 @@ void HoverButton::hideEvent(QHideEvent* event)
 {
     m_hover = false;
     QAbstractButton::hideEvent(event);
+}
+
+void HoverButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

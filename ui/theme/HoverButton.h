@@ -5,9 +5,12 @@
 #include <functional>
 
 // A button its subclass draws, which knows whether the pointer is over it.
-// It takes no keyboard focus, so keys reach the window's own key handling; a
-// click (press and release inside) runs the action once. A button taken away
-// under the pointer comes back unhovered.
+// A click (press and release inside) runs the action once. A button taken
+// away under the pointer comes back unhovered.
+//
+// Tab reaches it (a click does not take the focus; the window's FocusFrame
+// shows it has it), and Return or Enter then clicks it. Space stays the
+// window's own key (play or stop), as every key of the window's table.
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +26,7 @@ public:
     static constexpr double pressedOpacity = 0.6;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -9,8 +9,7 @@
 // and 6 above and below. The whole padded rectangle is the hit area. The title
 // turns accent-coloured under the pointer and dims while pressed; there is no
 // border or background. A click (press and release inside) emits clicked()
-// and runs the action once. It takes no keyboard focus, so keys reach the
-// window's own key handling.
+// and runs the action once; Tab reaches it as every HoverButton.
 class MonoButton : public HoverButton {
     Q_OBJECT
 public:

@@ -15,6 +15,8 @@ Chip::Chip(const QString& title, bool on, std::function<void()> action, QWidget*
 {
     setText(title);
     setFixedSize(sizeHint());
+    setCheckable(true);
+    setChecked(on);
 }
 
 void Chip::setOn(bool on)
@@ -22,6 +24,7 @@ void Chip::setOn(bool on)
     if (on == m_on)
         return;
     m_on = on;
+    setChecked(on);
     update();
 }
 

@@ -5,6 +5,8 @@
 // A small 30 × 20 toggle-like button: its title in the medium monospaced face
 // on a rounded box, accent-filled with dark text when lit, else a raised box
 // whose muted text turns accent under the pointer. A click runs the action.
+// It is a checkable button to screen readers, checked while lit; only
+// setOn() changes that, as the lit state follows what the action changed.
 class Chip : public HoverButton {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override {}
 
 private:
     bool m_on;

@@ -17,12 +17,19 @@ Confidence::Confidence(double value, QWidget* parent) : QWidget(parent), m_value
 {
     setFixedSize(sizeHint());
     setToolTip(tr("Key confidence"));
+    updateAccessibleName();
 }
 
 void Confidence::setValue(double value)
 {
     m_value = value;
+    updateAccessibleName();
     update();
+}
+
+void Confidence::updateAccessibleName()
+{
+    setAccessibleName(tr("Key confidence: %1 of 4").arg(level(m_value)));
 }
 
 int Confidence::level(double value)

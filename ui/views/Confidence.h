@@ -4,7 +4,8 @@
 
 // A four-bar meter of the key confidence, 18 × 12 points, with the tooltip
 // "Key confidence". Bars are 3 points wide, 2 apart, 6 to 12 points tall,
-// centred on one line; the first `level(value)` are lit.
+// centred on one line; the first `level(value)` are lit. Screen readers hear
+// "Key confidence: 3 of 4".
 class Confidence : public QWidget {
     Q_OBJECT
 public:
@@ -26,5 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     double m_value;
 };

@@ -71,6 +71,7 @@ QWidget* Detail::makeTopBar(RevealFile reveal)
     bar->setFixedHeight(topBarHeight);
     m_fileName = new TextLine(m_track->fileName(), Fonts::mono(11), Palette::muted(), bar);
     m_fileName->setElideMode(Qt::ElideMiddle);
+    m_fileName->setAccessibleName(m_track->fileName());
     m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
     m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(),
                               [this, reveal = std::move(reveal)] {
@@ -78,6 +79,7 @@ QWidget* Detail::makeTopBar(RevealFile reveal)
                                       reveal(*m_track);
                               },
                               bar);
+    m_reveal->setAccessibleName(QStringLiteral("Show in Folder"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(topBarLeft, 0, topBarRight, 0);
     row->setSpacing(topBarSpacing);
@@ -104,6 +106,7 @@ void Detail::showForm()
     case Form::scanning: {
         auto* wheel = new Wheel(std::nullopt, true, true);
         wheel->setFixedSize(wheelSize, wheelSize);
+        wheel->setAccessibleName(QStringLiteral("Key wheel: analysing"));
         m_formView = wheel;
         break;
     }
@@ -136,6 +139,7 @@ void Detail::showPlaying()
     const bool playing = m_store.playing() == m_track->id();
     m_play->setTitle(playing ? QStringLiteral("■ Stop") : QStringLiteral("▶ Play"));
     m_play->setColor(playing ? Palette::accent() : Palette::muted());
+    m_play->setAccessibleName(playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));
 }
 
 void Detail::paintEvent(QPaintEvent*)

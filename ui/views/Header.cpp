@@ -25,6 +25,9 @@ Header::Header(Store& store, QWidget* parent)
 {
     setFixedHeight(barHeight);
     m_controls->setFixedSize(controlsWidth, barHeight);
+    // What each does, said in full.
+    m_add->setAccessibleName(QStringLiteral("Add Files"));
+    m_clear->setAccessibleName(QStringLiteral("Clear All"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, rightPadding, 0);

@@ -53,6 +53,11 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key
     lines->setSpacing(labelSpacing);
     lines->addWidget(m_name);
     lines->addWidget(m_code);
+
+    m_wheel->setAccessibleName(QStringLiteral("Key wheel: %1 marked").arg(code));
+    m_label->setAccessibleName(QStringLiteral("%1, %2").arg(keyName, code));
+    m_label->setAccessibleDescription(QStringLiteral("Copies the key"));
+
     setSide(squareSize);
 }
 

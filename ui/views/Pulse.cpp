@@ -20,7 +20,7 @@ Pulse::Pulse(double bpm, QWidget* parent) : QWidget(parent), m_bpm(bpm)
     setFixedSize(sizeHint());
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(frameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_timer, &QTimer::timeout, this, &Pulse::tick);
 }
 
 void Pulse::setBpm(double bpm)
@@ -55,10 +55,44 @@ void Pulse::paintEvent(QPaintEvent*)
     draw(painter, QPointF(0, 0), m_bpm, m_clock());
 }
 
+bool Pulse::isExposed() const
+{
+    if (m_exposure)
+        return m_exposure();
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void Pulse::tick()
+{
+    // Stops until the window is exposed again.
+    if (isExposed())
+        update();
+    else
+        m_timer.stop();
+}
+
 void Pulse::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The window tells of its exposure in events of its own.
+    QWindow* handle = window()->windowHandle();
+    if (handle != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
     m_timer.start();
+}
+
+bool Pulse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Expose && isVisible() && !m_timer.isActive()
+        && isExposed())
+        m_timer.start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Pulse::hideEvent(QHideEvent* event)

@@ -58,11 +58,18 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
         [this] { setFactor(TempoFactor::doubled(m_track->bpmFactor())); },
     });
     m_tiles = new TileRow(m_keyTile, m_mixesTile, m_tempoTile, this);
+    // What a click copies, for those who cannot see the toast.
+    m_keyTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(key));
+    m_mixesTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(code));
+    m_tempoTile->tempoText()->setAccessibleDescription(QStringLiteral("Copies the tempo"));
 
     m_alt = new TextLine(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)) + QStringLiteral("  ·  ") +
                              fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor)),
                          Fonts::mono(11), Palette::muted(), this);
     m_alt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_alt->setAccessibleName(QStringLiteral("Alt key: %1, %2")
+                                 .arg(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)),
+                                      fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor))));
     m_confidence = new Confidence(r.keyStrength, this);
     m_confidence->setFixedSize(m_confidence->sizeHint());
     m_altLine = new QHBoxLayout;

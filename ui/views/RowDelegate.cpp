@@ -2,6 +2,7 @@
 
 #include "DevicePixels.h"
 #include "Fmt.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "KeyNames.h"
 #include "Label2.h"
@@ -13,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace {
 
@@ -174,5 +176,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         break;
     }
     }
+    // The list has the keyboard focus: shown on the selected row.
+    if (selected && (option.state & QStyle::State_HasFocus))
+        FocusRing::draw(p, row);
     p.restore();
 }

@@ -25,24 +25,37 @@ Stat::Stat(const QString& label, const QString& value, const QString& sub, std::
     : HoverButton(std::move(action), parent), m_label(label), m_value(value), m_sub(sub)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateAccessibleName();
 }
 
 void Stat::setLabel(const QString& label)
 {
     m_label = label;
+    updateAccessibleName();
     update();
 }
 
 void Stat::setValue(const QString& value)
 {
     m_value = value;
+    updateAccessibleName();
     update();
 }
 
 void Stat::setSub(const QString& sub)
 {
     m_sub = sub;
+    updateAccessibleName();
     update();
+}
+
+void Stat::updateAccessibleName()
+{
+    QString name = m_label + QStringLiteral(": ") + m_value;
+    // A blank sub line only keeps the tiles the same height.
+    if (!m_sub.trimmed().isEmpty())
+        name += QStringLiteral(", ") + m_sub;
+    setAccessibleName(name);
 }
 
 Stat::Layout Stat::layout()

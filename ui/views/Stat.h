@@ -5,7 +5,8 @@
 // A labelled value tile: a caption (accent-coloured under the pointer), the
 // value in the display face (one line, shrunk to 70 % at most, then elided),
 // and a small sub line. It stretches to the width offered, its content at the
-// left; a click anywhere in it runs the action once.
+// left; a click anywhere in it runs the action once. Screen readers hear
+// "label: value", and the sub line after a comma when it says anything.
 class Stat : public HoverButton {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     QString m_label;
     QString m_value;
     QString m_sub;

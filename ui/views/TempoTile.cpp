@@ -25,6 +25,9 @@ TempoTile::TempoTile(Actions actions, QWidget* parent)
       m_double(new Chip(QStringLiteral("×2"), false, std::move(actions.doubleIt), this))
 {
     m_tempo->setAction(std::move(actions.copyTempo));
+    m_halve->setAccessibleName(QStringLiteral("Halve tempo"));
+    m_double->setAccessibleName(QStringLiteral("Double tempo"));
+    m_pulse->setAccessibleName(QStringLiteral("Beat"));
     m_tempo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pulse->setFixedSize(m_pulse->sizeHint());
     m_halve->setFixedSize(m_halve->sizeHint());
@@ -53,6 +56,7 @@ TempoTile::TempoTile(Actions actions, QWidget* parent)
 void TempoTile::setTempo(double bpm, double factor)
 {
     m_tempo->setText(QString::fromStdString(Fmt::bpm(bpm)));
+    m_tempo->setAccessibleName(QStringLiteral("Tempo %1 BPM").arg(m_tempo->text()));
     m_tempo->adjustSize();
     m_pulse->setBpm(bpm);
     m_halve->setOn(factor < 1.0);

@@ -1,6 +1,7 @@
 #include "TextLine.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,6 +65,13 @@ void TextLine::setAlignment(Qt::Alignment alignment)
 void TextLine::setAction(std::function<void()> action)
 {
     m_action = std::move(action);
+    setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TextLine::click()
+{
+    if (m_action)
+        m_action();
 }
 
 double TextLine::naturalWidth() const
@@ -121,6 +129,16 @@ void TextLine::paintEvent(QPaintEvent*)
     painter.setFont(m_font);
     painter.setPen(m_color);
     painter.drawText(QRectF(rect()), int(m_alignment) | Qt::TextSingleLine, f.text);
+}
+
+void TextLine::keyPressEvent(QKeyEvent* event)
+{
+    if (m_action && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        m_action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TextLine::mousePressEvent(QMouseEvent* event)

@@ -14,7 +14,8 @@
 // is too small it elides (at the end unless told otherwise) after shrinking
 // display text down to its minimum scale. With an action it is clickable:
 // press and release inside run the action once; without one, clicks pass to
-// the widget below.
+// the widget below. A clickable line is also reached with Tab and runs its
+// action on Return or Enter.
 class TextLine : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     void setMinimumScale(double scale);
     void setAlignment(Qt::Alignment alignment);
     void setAction(std::function<void()> action);
+    bool isClickable() const { return bool(m_action); }
+    // Runs the action, as a click would.
+    void click();
 
     // The text and the font as drawn in a width of `width` points.
     QString shownText(double width) const;
@@ -47,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Fit {

@@ -13,9 +13,12 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int rowHeight = int(RowLayout::height);
@@ -33,7 +36,9 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Scrolling to the selection is revealSelection()'s, animated.
+    setAutoScroll(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -41,7 +46,7 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     setVerticalScrollBar(new ScrollIndicator(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus); // keys belong to the window's own handling
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     verticalScrollBar()->setSingleStep(wheelStep);
 
@@ -60,6 +65,10 @@ TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
     connect(&m_spinnerTimer, &QTimer::timeout, this, &TrackList::tickSpinners);
 
     connect(&m_store, &Store::selectionChanged, this, &TrackList::revealSelection);
+    connect(&m_store, &Store::selectionChanged, this, &TrackList::mirrorSelection);
+    // A reset forgets the list's selection; new rows may hold the selected track.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::mirrorSelection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TrackList::mirrorSelection);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &TrackList::updateSpinners);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateSpinners);
@@ -83,6 +92,18 @@ std::optional<int> TrackList::scrollTarget(int rowTop, int rowHeight, int viewTo
 int TrackList::scrollDestination() const
 {
     return isScrolling() ? m_scroll.endValue().toInt() : verticalScrollBar()->value();
+}
+
+void TrackList::mirrorSelection()
+{
+    const int row = m_model->rowOf(m_store.selection());
+    if (row < 0) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_model->index(row);
+    if (selectionModel()->currentIndex() != index || !selectionModel()->isSelected(index))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void TrackList::revealSelection()
@@ -226,8 +247,27 @@ void TrackList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TrackList::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openSelectedRowMenu();
+        return;
+    }
     const QModelIndex index = indexAt(event->pos());
-    const int row = index.isValid() ? index.row() : -1;
+    openMenu(index.isValid() ? index.row() : -1, event->globalPos());
+}
+
+void TrackList::openSelectedRowMenu()
+{
+    const int row = m_model->rowOf(m_store.selection());
+    if (row < 0)
+        return;
+    const QRect rect = visualRect(m_model->index(row));
+    // Below the row's name, or at the list's top when the row is out of view.
+    const QPoint at(rect.left() + rowHeight, std::clamp(rect.bottom(), 0, viewport()->height()));
+    openMenu(row, viewport()->mapToGlobal(at));
+}
+
+void TrackList::openMenu(int row, const QPoint& globalPosition)
+{
     if (row < 0 || row >= m_store.tracks().size())
         return;
     // Holds the track while the menu runs its own event loop.
@@ -235,7 +275,14 @@ void TrackList::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     MenuLook::apply(menu);
     RowMenu::populate(menu, *track, m_store, m_reveal);
-    menu.exec(event->globalPos());
+    menu.exec(globalPosition);
+}
+
+void TrackList::keyPressEvent(QKeyEvent* event)
+{
+    // The list's own keys would move its selection away from the store's;
+    // the window's keys move the store's.
+    event->ignore();
 }
 
 void TrackList::showEvent(QShowEvent* event)

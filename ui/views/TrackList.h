@@ -19,6 +19,10 @@ class TrackListModel;
 // movement that shows its row (0.15 s, ease-out); an emptied selection
 // scrolls nothing. Spinners of analysing rows in view are redrawn while
 // there are any; otherwise nothing runs.
+//
+// The list's own selection mirrors the store's, so that screen readers hear
+// the selected row. Tab reaches the list, whose selected row then shows the
+// focus ring; the window's keys move the selection, the list's own do not.
 class TrackList : public QListView {
     Q_OBJECT
 public:
@@ -40,6 +44,10 @@ public:
     // The row under the pointer, -1 when none.
     int hoveredRow() const;
 
+    // The row menu of the selected track, under its row, as the Menu key
+    // and Shift+F10 open it; nothing without a selection.
+    void openSelectedRowMenu();
+
     // Spinner frames: at most 60 a second.
     static constexpr int spinnerFrameMs = 16;
 
@@ -49,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +68,8 @@ protected:
 
 private:
     void revealSelection();
+    void mirrorSelection();
+    void openMenu(int row, const QPoint& globalPosition);
     // Runs the spinner frames while an analysing row is in view.
     void updateSpinners();
     void tickSpinners();

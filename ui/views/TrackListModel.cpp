@@ -1,5 +1,7 @@
 #include "TrackListModel.h"
 
+#include "Fmt.h"
+#include "KeyNames.h"
 #include "Store.h"
 #include "Track.h"
 
@@ -33,6 +35,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return track->name();
+    case Qt::AccessibleTextRole:
+        return accessibleText(*track);
     case TrackRole:
         return QVariant::fromValue(track);
     case SelectedRole:
@@ -51,6 +55,32 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
     names[SelectedRole] = "selected";
     names[NumberRole] = "number";
     return names;
+}
+
+QString TrackListModel::accessibleText(const Track& track)
+{
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    QString state;
+    switch (track.state()) {
+    case Track::State::queued:
+        state = QStringLiteral("waiting");
+        break;
+    case Track::State::analyzing:
+        state = QStringLiteral("analysing");
+        break;
+    case Track::State::failed:
+        state = QStringLiteral("can't read");
+        break;
+    case Track::State::done: {
+        const TrackAnalysis r = *track.result();
+        const int pc = int(r.pitchClass);
+        state = QStringLiteral("%1, %2, %3 BPM, %4")
+                    .arg(text(KeyNames::longName(pc, r.isMinor)), text(KeyNames::wheelCode(pc, r.isMinor)),
+                         text(Fmt::bpm(track.bpm().value_or(0.0))), text(Fmt::duration(r.duration)));
+        break;
+    }
+    }
+    return track.name() + QStringLiteral(" — ") + state;
 }
 
 Track* TrackListModel::trackAt(int row) const

@@ -9,7 +9,8 @@ class Track;
 // The store's tracks as list rows, in list order, one column. The store's
 // insertions and removals become the same row changes (a removal also
 // renumbers the rows after it); a track's state or tempo factor and the
-// selection change the affected rows only.
+// selection change the affected rows only. Screen readers read each row's whole
+// result (accessibleText).
 class TrackListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -24,6 +25,10 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    // "Intro — A minor, 8A, 128 BPM, 3:25", or the name with "waiting",
+    // "analysing" or "can't read".
+    static QString accessibleText(const Track& track);
 
     Track* trackAt(int row) const;
     // Row of the track with this id, -1 when absent.

@@ -1,0 +1,230 @@
+#include "Accessibility.h"
+#include "AppFakes.h"
+#include "Chip.h"
+#include "ContentView.h"
+#include "Detail.h"
+#include "FocusFrame.h"
+#include "KeyHandler.h"
+#include "MainWindow.h"
+#include "ResultView.h"
+#include "Stat.h"
+#include "TempoTile.h"
+#include "TrackList.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Node {
+    QAccessible::Role role;
+    QString name;
+    QAccessible::State state;
+    QObject* object;
+};
+
+// Every interface under `root`, depth first, as a screen reader walks them.
+void walk(QAccessibleInterface* root, QList<Node>& nodes)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child)
+            continue;
+        nodes.append({child->role(), child->text(QAccessible::Name), child->state(), child->object()});
+        walk(child, nodes);
+    }
+}
+
+class AccessibilityTest : public testing::Test {
+protected:
+    AccessibilityTest()
+    {
+        Accessibility::install();
+        m_store = m_services.makeStore();
+        m_window = std::make_unique<MainWindow>(*m_store);
+        new KeyHandler(*m_store, m_window.get());
+        m_window->show();
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        // Analysed at once by the fake: A minor (8A), 120 BPM, 3:20, C major runner-up.
+        m_store->add({touchFile(m_dir, "Intro.wav"), touchFile(m_dir, "Outro.wav")});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        // The layout shows the result view's widgets from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return resultView() && resultView()->isVisible(); }, 10000));
+    }
+    ~AccessibilityTest() override
+    {
+        m_window.reset();
+        m_services.releaseSlowAnalyses();
+    }
+
+    ResultView* resultView() const
+    {
+        Detail* detail = m_window->content()->detail();
+        return detail ? qobject_cast<ResultView*>(detail->formView()) : nullptr;
+    }
+
+    QList<Node> nodes() const
+    {
+        QList<Node> all;
+        walk(QAccessible::queryAccessibleInterface(m_window.get()), all);
+        return all;
+    }
+
+    // The list's rows: their names, and which are selected.
+    std::pair<QStringList, QList<bool>> rows() const
+    {
+        std::pair<QStringList, QList<bool>> result;
+        for (const Node& node : nodes()) {
+            if (node.role == QAccessible::ListItem) {
+                result.first << node.name;
+                result.second << bool(node.state.selected);
+            }
+        }
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    FakeStoreServices m_services;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(AccessibilityTest, ScreenReaderHearsEveryControlItsValueAndTheSelectedRow)
+{
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(m_window.get());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->role(), QAccessible::Window);
+    EXPECT_EQ(top->text(QAccessible::Name), "Zovra");
+
+    const QList<Node> all = nodes();
+    // Nothing that can be pressed or reached with Tab goes unnamed.
+    for (const Node& node : all) {
+        const auto* widget = qobject_cast<QWidget*>(node.object);
+        const bool control = node.role == QAccessible::Button || node.role == QAccessible::CheckBox
+                             || (widget && (widget->focusPolicy() & Qt::TabFocus));
+        if (control && node.role != QAccessible::List) {
+            EXPECT_FALSE(node.name.isEmpty()) << (node.object ? node.object->metaObject()->className() : "?");
+        }
+    }
+
+    const struct {
+        QAccessible::Role role;
+        const char* name;
+    } expected[] = {
+        {QAccessible::Button, "Close"},
+        {QAccessible::Button, "Add Files"},
+        {QAccessible::Button, "Export CSV"},
+        {QAccessible::Button, "Clear All"},
+        {QAccessible::Button, "Play preview"},
+        {QAccessible::Button, "Show in Folder"},
+        {QAccessible::StaticText, "Intro.wav"},
+        {QAccessible::Graphic, "Key wheel: 8A marked"},
+        {QAccessible::Button, "Key: A minor"},
+        {QAccessible::Button, "Mixes with: 7A 9A 8B"},
+        {QAccessible::Button, "Tempo 120 BPM"},
+        {QAccessible::CheckBox, "Halve tempo"},
+        {QAccessible::CheckBox, "Double tempo"},
+        {QAccessible::StaticText, "Alt key: C major, 8B"},
+        {QAccessible::StaticText, "Key confidence: 4 of 4"},
+    };
+    for (const auto& e : expected) {
+        const bool found = std::any_of(all.cbegin(), all.cend(),
+                                       [&](const Node& n) { return n.role == e.role && n.name == e.name; });
+        EXPECT_TRUE(found) << e.name;
+    }
+    for (const Node& node : all) {
+        if (node.name == "Halve tempo" || node.name == "Double tempo") {
+            EXPECT_TRUE(node.state.checkable) << node.name.toStdString();
+            EXPECT_FALSE(node.state.checked) << node.name.toStdString();
+        }
+    }
+
+    // The rows carry their whole result; the selection is the store's.
+    const QStringList names{QString::fromUtf8("Intro — A minor, 8A, 120 BPM, 3:20"),
+                            QString::fromUtf8("Outro — A minor, 8A, 120 BPM, 3:20")};
+    EXPECT_EQ(rows().first, names);
+    EXPECT_EQ(rows().second, QList<bool>({true, false}));
+    m_store->move(1);
+    EXPECT_EQ(rows().second, QList<bool>({false, true}));
+    m_store->setSelection({});
+    EXPECT_EQ(rows().second, QList<bool>({false, false}));
+}
+
+TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
+{
+    ResultView* result = resultView();
+    Chip* halve = result->tempoTile()->halveChip();
+    Chip* doubleIt = result->tempoTile()->doubleChip();
+
+    // The control focused as the window opened shows no ring: the keyboard
+    // has not been used yet.
+    const auto* frame = m_window->findChild<FocusFrame*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    QList<QWidget*> reached;
+    for (int i = 0; i < 40 && !reached.contains(halve); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_TRUE(reached.contains(m_window->content()->trackList()));
+    EXPECT_TRUE(reached.contains(result->keyTile()));
+    ASSERT_EQ(QApplication::focusWidget(), halve);
+
+    // Return presses the focused control; Space still plays the selected track.
+    QTest::keyClick(halve, Qt::Key_Return);
+    EXPECT_EQ(m_store->selected()->bpmFactor(), 0.5);
+    EXPECT_TRUE(halve->isChecked());
+    QTest::keyClick(halve, Qt::Key_Space);
+    EXPECT_EQ(*m_services.playerLog, QStringList{"play Intro.wav"});
+    EXPECT_EQ(m_store->selected()->bpmFactor(), 0.5);
+    QTest::keyClick(halve, Qt::Key_Down);
+    EXPECT_EQ(m_store->selected()->name(), "Outro");
+
+    // The ring surrounds the focused control, also in a panel built anew,
+    // and is drawn outside it.
+    m_store->move(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
+    doubleIt = resultView()->tempoTile()->doubleChip();
+    const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
+    const QPoint ringEdge(chip.left() - FocusFrame::margin, chip.center().y());
+    const QColor before = m_window->grab().toImage().pixelColor(ringEdge);
+    doubleIt->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->geometry(), chip.adjusted(-FocusFrame::margin, -FocusFrame::margin, FocusFrame::margin,
+                                                FocusFrame::margin));
+    EXPECT_NE(m_window->grab().toImage().pixelColor(ringEdge), before);
+    // Not for the list, whose selected row shows the focus itself.
+    m_window->content()->trackList()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(AccessibilityTest, MenuKeyAndShiftF10OpenTheSelectedRowsMenuCtrlQQuits)
+{
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QStringList titles;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    titles << action->text();
+                menu->close();
+            }
+        });
+        QTest::keyClick(m_window.get(), key, modifiers);
+        EXPECT_EQ(titles, QStringList({"Show in Folder", "Copy Key", "Copy BPM"})) << key;
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    EXPECT_EQ(m_store->selected()->name(), "Intro");
+
+    QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+} // namespace
