@@ -10,33 +10,37 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace Engine {
 
 namespace {
 
 // Both stages take each block as it is decoded, so no analysis ever holds
-// its whole signal.
+// its whole signal. They are made once the file has opened: their FFT plans
+// cost more than finding out that a file is not audio.
 class StagesSink final : public SignalSink {
 public:
     void expect(double seconds) override
     {
+        notes.emplace();
+        onsets.emplace();
         if (!(std::isfinite(seconds) && seconds > 0))
             return;
         const auto samples = static_cast<int64_t>(std::min(seconds * sampleRate, static_cast<double>(maxSamples)));
-        notes.reserve(samples);
-        onsets.reserve(samples);
+        notes->reserve(samples);
+        onsets->reserve(samples);
     }
 
     void take(std::span<const float> block) override
     {
-        notes.add(block);
-        onsets.add(block);
+        notes->add(block);
+        onsets->add(block);
         count += static_cast<int64_t>(block.size());
     }
 
-    NoteProfileStage notes;
-    OnsetStage onsets;
+    std::optional<NoteProfileStage> notes;
+    std::optional<OnsetStage> onsets;
     int64_t count = 0;
 };
 
@@ -53,8 +57,8 @@ Result<TrackAnalysis> analyze(const std::filesystem::path& path)
             return ZovraError::tooShort;
 
         const double duration = length.value();
-        const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes.finish()));
-        const double bpm = detectTempo(stages.onsets.finish(), stages.count, duration);
+        const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes->finish()));
+        const double bpm = detectTempo(stages.onsets->finish(), stages.count, duration);
         return TrackAnalysis{key.pc, key.minor, key.strength, key.altPc, key.altMinor, bpm, duration};
     } catch (const std::bad_alloc&) {
         // Out of memory for the stages' outputs or an FFT plan: this file cannot be analysed here.
