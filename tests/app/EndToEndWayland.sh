@@ -36,17 +36,7 @@ fail() {
   exit 1
 }
 
-# Polls a command every half second for up to $1 seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 2))
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.5
-  done
-  return 1
-}
+. "$(dirname "$0")/WaitFor.sh"
 
 export XDG_RUNTIME_DIR=$work/run
 export HOME=$work/home

@@ -29,15 +29,7 @@ fail() {
   exit 1
 }
 
-wait_for() { # seconds, command...
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/WaitFor.sh"
 
 mkdir -p "$work/mnt" "$work/run" "$work/home"
 chmod 700 "$work/run"
