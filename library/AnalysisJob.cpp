@@ -21,7 +21,7 @@ void AnalysisJob::run()
     m_inbox.post([track] { track->setState(Track::State::analyzing); });
 
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
-    const std::filesystem::path path = LocalPath::toFileSystem(track->url());
+    const std::filesystem::path path = LocalPath::toFileSystem(track->path());
     std::optional<TrackAnalysis> analysis;
     try {
         Result<TrackAnalysis> result = m_analyze(path);
@@ -37,6 +37,6 @@ void AnalysisJob::run()
         else
             track->setState(Track::State::failed);
         if (store)
-            store->notifyChanged();
+            store->analysisEnded();
     });
 }
