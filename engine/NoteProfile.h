@@ -28,8 +28,8 @@ using PitchClassProfile = std::array<double, 12>;   // index = pitch class, 0 = 
 //
 // Takes the signal in blocks as it is decoded and keeps only the frame being
 // filled and each frame's filterCount outputs (the tuning grid can only be
-// chosen once the last frame is in): 2.9 MB for maxSeconds. A signal shorter than
-// one frame gives one zero-padded frame. Owns its FFT plan; not copyable.
+// chosen once the last frame is in): 2.9 MB for maxSeconds. A signal shorter
+// than one frame gives one zero-padded frame. Owns its FFT plan; not copyable.
 class NoteProfileStage {
 public:
     NoteProfileStage();
