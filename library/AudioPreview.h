@@ -9,8 +9,9 @@
 class AudioStream;
 class QAudioSink;
 
-// Plays a file on the default sound output: the analysis' own audio source
-// decodes it and a QAudioSink pulls the PCM at the device's own format.
+// Plays a file on the default sound output: Engine::AudioSource, the reader
+// the analysis decodes with, decodes it and a QAudioSink pulls the PCM at the
+// device's own format.
 // Why not QMediaPlayer: Qt 6.4's media backend here is GStreamer, whose
 // decoders for AAC, ALAC and CAF are separate packages, and a player reports
 // a bad file only later from the event loop. The analysis' source plays

@@ -113,7 +113,7 @@ public:
 
     // Puts the text on the clipboard and shows "Copied  " + text.
     void copy(const QString& text);
-    // Shows the text; it goes 1.4 s after the last flash.
+    // Shows the text; it goes toastDuration after the last flash.
     void flash(const QString& text);
 
     // Writes the analysed tracks to a CSV file picked in the save dialog.

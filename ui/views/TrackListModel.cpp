@@ -48,15 +48,6 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QHash<int, QByteArray> TrackListModel::roleNames() const
-{
-    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
-    names[TrackRole] = "track";
-    names[SelectedRole] = "selected";
-    names[NumberRole] = "number";
-    return names;
-}
-
 QString TrackListModel::accessibleText(const Track& track)
 {
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };

@@ -24,7 +24,6 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     // "Intro — A minor, 8A, 128 BPM, 3:25", or the name with "waiting",
     // "analysing" or "can't read".
