@@ -58,10 +58,9 @@ struct FakeStoreServices {
                 return ZovraError::unreadable;
             }
             TrackAnalysis analysis;
-            analysis.pitchClass = 9;
-            analysis.isMinor = true;
+            analysis.key = {9, Mode::minor};
             analysis.keyStrength = 0.8;
-            analysis.altPitchClass = 0;
+            analysis.alt.pitchClass = 0;
             analysis.bpm = 120.0;
             analysis.duration = 200.0;
             return analysis;

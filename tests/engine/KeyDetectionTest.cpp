@@ -33,10 +33,8 @@ TEST(KeyDetection, ChromaCases)
     // Silence: every correlation is 0, so the minor bias alone decides and
     // equal scores keep their order: C minor, then C# minor.
     const Engine::KeyEstimate silent = Engine::keyFromChroma({});
-    EXPECT_EQ(silent.pc, 0);
-    EXPECT_TRUE(silent.minor);
-    EXPECT_EQ(silent.altPc, 1);
-    EXPECT_TRUE(silent.altMinor);
+    EXPECT_EQ(silent.key, (Key{0, Mode::minor}));
+    EXPECT_EQ(silent.alt, (Key{1, Mode::minor}));
     EXPECT_NEAR(silent.strength, 0.045, 1e-12);
 
     // The major template itself, rooted on G: a perfect score, strength capped at 1.
@@ -44,10 +42,8 @@ TEST(KeyDetection, ChromaCases)
     for (int j = 0; j < 12; ++j)
         g[(7 + j) % 12] = Engine::majorProfile()[j];
     const Engine::KeyEstimate gMajor = Engine::keyFromChroma(g);
-    EXPECT_EQ(gMajor.pc, 7);
-    EXPECT_FALSE(gMajor.minor);
-    EXPECT_EQ(gMajor.altPc, 4); // E minor, its relative
-    EXPECT_TRUE(gMajor.altMinor);
+    EXPECT_EQ(gMajor.key, (Key{7, Mode::major}));
+    EXPECT_EQ(gMajor.alt, (Key{4, Mode::minor})); // E minor, its relative
     EXPECT_EQ(gMajor.strength, 1.0);
 
     // Strength never leaves 0...1 whatever the profile.
@@ -65,14 +61,12 @@ TEST(KeyDetection, CadencesGiveTheirKey)
     // I-IV-V-I in C major and i-iv-V-i in A minor, two seconds a chord.
     const auto cMajor = Signals::chords({{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {60, 64, 67}}, 2);
     const Engine::KeyEstimate c = Engine::detectKey(cMajor);
-    EXPECT_EQ(c.pc, 0);
-    EXPECT_FALSE(c.minor);
+    EXPECT_EQ(c.key, (Key{0, Mode::major}));
 
     const auto aMinor = Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 2);
     const Engine::KeyEstimate a = Engine::detectKey(aMinor);
-    EXPECT_EQ(a.pc, 9);
-    EXPECT_TRUE(a.minor);
-    EXPECT_FALSE(a.pc == a.altPc && a.minor == a.altMinor);
+    EXPECT_EQ(a.key, (Key{9, Mode::minor}));
+    EXPECT_NE(a.alt, a.key);
 }
 
 } // namespace

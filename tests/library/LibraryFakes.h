@@ -98,8 +98,7 @@ public:
         if (name.startsWith("bad"))
             return ZovraError::unreadable;
         TrackAnalysis analysis;
-        analysis.pitchClass = 9;
-        analysis.isMinor = true;
+        analysis.key = {9, Mode::minor};
         analysis.bpm = 64;
         analysis.duration = 205;
         return analysis;

@@ -31,11 +31,9 @@ public:
         if (name.rfind("bad", 0) == 0)
             return ZovraError::unreadable;
         TrackAnalysis a;
-        a.pitchClass = 9;
-        a.isMinor = true;
+        a.key = {9, Mode::minor};
         a.keyStrength = 0.55;
-        a.altPitchClass = 0;
-        a.altIsMinor = false;
+        a.alt = {0, Mode::major};
         a.bpm = 64;
         a.duration = 205;
         return a;

@@ -68,11 +68,10 @@ RowDelegate::Texts RowDelegate::texts(const Track& track, int number)
         break;
     case Track::State::done: {
         const TrackAnalysis r = *track.result();
-        const int pc = int(r.pitchClass);
         t.result = Texts::Result::done;
         t.format += separator() + fromStd(Fmt::duration(r.duration));
-        t.key = fromStd(KeyNames::shortName(pc, r.isMinor));
-        t.code = fromStd(KeyNames::wheelCode(pc, r.isMinor));
+        t.key = fromStd(KeyNames::shortName(r.key));
+        t.code = fromStd(KeyNames::wheelCode(r.key));
         t.tempo = fromStd(Fmt::bpm(track.bpm().value_or(0.0)));
         break;
     }
