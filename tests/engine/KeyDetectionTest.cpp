@@ -1,4 +1,5 @@
 #include "KeyDetection.h"
+#include "KeyNames.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +57,30 @@ TEST(KeyDetection, ChromaCases)
     }
 }
 
-TEST(KeyDetection, CadencesGiveTheirKey)
+// I-IV-V-I (major) or i-iv-V-i (minor) rooted on `key`, two seconds a chord.
+// Roots run from A3 (MIDI 57) up to G#4, so the highest note, the V chord's
+// ninth above the root, stays inside the folded range (up to B5).
+std::vector<float> cadence(Key key)
 {
-    // I-IV-V-I in C major and i-iv-V-i in A minor, two seconds a chord.
-    const auto cMajor = Signals::chords({{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {60, 64, 67}}, 2);
-    const Engine::KeyEstimate c = Engine::detectKey(cMajor);
-    EXPECT_EQ(c.key, (Key{0, Mode::major}));
+    const int root = 57 + (key.pitchClass + 3) % 12;
+    const int third = key.mode == Mode::minor ? 3 : 4;
+    const std::vector<int> tonic = {root, root + third, root + 7};
+    const std::vector<int> subdominant = {root + 5, root + 5 + third, root + 12};
+    const std::vector<int> dominant = {root + 7, root + 11, root + 14}; // major in both modes
+    return Signals::chords({tonic, subdominant, dominant, tonic}, 2);
+}
 
-    const auto aMinor = Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 2);
-    const Engine::KeyEstimate a = Engine::detectKey(aMinor);
-    EXPECT_EQ(a.key, (Key{9, Mode::minor}));
-    EXPECT_NE(a.alt, a.key);
+TEST(KeyDetection, CadencesInAll24KeysGiveTheirKey)
+{
+    for (int pc = 0; pc < 12; ++pc) {
+        for (Mode mode : {Mode::major, Mode::minor}) {
+            const Key key{pc, mode};
+            SCOPED_TRACE(KeyNames::longName(key));
+            const Engine::KeyEstimate found = Engine::detectKey(cadence(key));
+            EXPECT_EQ(KeyNames::longName(found.key), KeyNames::longName(key));
+            EXPECT_NE(found.alt, found.key);
+        }
+    }
 }
 
 } // namespace
