@@ -119,11 +119,12 @@ int main(int argc, char** argv)
     longStat.resize(150, longStat.sizeHint().height());
     gallery.writeWidget(QStringLiteral("stat-shrunk"), longStat);
 
-    Chip lit(QStringLiteral("÷2"), true);
+    Chip lit(QStringLiteral("÷2"));
+    lit.setOn(true);
     gallery.writeWidget(QStringLiteral("chip-lit"), lit);
-    Chip unlit(QStringLiteral("×2"), false);
+    Chip unlit(QStringLiteral("×2"));
     gallery.writeWidget(QStringLiteral("chip-unlit"), unlit);
-    Chip hovered(QStringLiteral("×2"), false);
+    Chip hovered(QStringLiteral("×2"));
     gallery.writeWidget(QStringLiteral("chip-unlit-hover"), hovered, true);
 
     for (double t : {0.0, 0.25}) {

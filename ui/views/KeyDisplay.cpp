@@ -43,7 +43,7 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, Key key, std
       m_wheel(new Wheel(key, Wheel::Motion::still, Wheel::Labels::shown, this)),
       m_label(new KeyLabel(std::move(copyKey), this)),
       m_name(new TextLine(keyName, m_nameFont, Palette::text(), m_label)),
-      m_code(new TextLine(code, Fonts::mono(13, true), Palette::accent(), m_label))
+      m_code(new TextLine(code, Fonts::mono(13, Fonts::MonoCut::medium), Palette::accent(), m_label))
 {
     m_name->setMinimumScale(minimumNameScale);
     m_name->setAlignment(Qt::AlignCenter);

@@ -43,8 +43,8 @@ RowDelegate::RowDelegate(QObject* parent)
       m_number(Fonts::mono(10)),
       m_format(Fonts::mono(9.5)),
       m_dashes(Fonts::mono(11)),
-      m_code(Fonts::mono(10.5, true)),
-      m_tempo(Fonts::mono(13, true))
+      m_code(Fonts::mono(10.5, Fonts::MonoCut::medium)),
+      m_tempo(Fonts::mono(13, Fonts::MonoCut::medium))
 {
 }
 

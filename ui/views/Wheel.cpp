@@ -130,7 +130,7 @@ void Wheel::draw(QPainter& painter, const QSizeF& size, double t) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     for (const Ring& ring : rings(size)) {
-        const QFont labelFont = Fonts::mono(ring.labelSize, true);
+        const QFont labelFont = Fonts::mono(ring.labelSize, Fonts::MonoCut::medium);
         const QFontMetricsF metrics(labelFont);
         painter.setFont(labelFont);
         for (int u = 1; u <= positions; ++u) {
