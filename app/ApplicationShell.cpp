@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "AppIcon.h"
 #include "DarkAppearance.h"
+#include "DesktopServices.h"
 #include "Fonts.h"
 #include "KeyHandler.h"
 #include "LaunchArguments.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 
-ApplicationShell::ApplicationShell(QString socketPath) : m_instance(std::move(socketPath))
+ApplicationShell::ApplicationShell(QString socketPath)
+    : m_store(std::make_unique<Store>(desktopServices())),
+      m_instance(std::make_unique<SingleInstance>(std::move(socketPath)))
 {
 }
 
@@ -40,7 +43,7 @@ ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, co
                                                 const QByteArray& activationToken)
 {
     const QStringList paths = LaunchArguments::paths(arguments, workingDirectory);
-    if (m_instance.start(paths, activationToken) == SingleInstance::Role::handedOver)
+    if (m_instance->start(paths, activationToken) == SingleInstance::Role::handedOver)
         return Start::handedOver;
 
     Fonts::registerFonts();
@@ -48,9 +51,9 @@ ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, co
     QApplication::setWindowIcon(AppIcon::make());
     Accessibility::install();
 
-    m_window = std::make_unique<MainWindow>(Store::shared());
-    new KeyHandler(Store::shared(), m_window.get());
-    connect(&m_instance, &SingleInstance::pathsReceived, this,
+    m_window = std::make_unique<MainWindow>(*m_store);
+    new KeyHandler(*m_store, m_window.get());
+    connect(m_instance.get(), &SingleInstance::pathsReceived, this,
             [this](const QStringList& received, const QByteArray& token) {
                 open(received);
                 m_window->bringToFront(token);
@@ -63,5 +66,12 @@ ApplicationShell::Start ApplicationShell::start(const QStringList& arguments, co
 void ApplicationShell::open(const QStringList& paths)
 {
     if (!paths.isEmpty())
-        Store::shared().add(paths);
+        m_store->add(paths);
+}
+
+bool ApplicationShell::finish(std::chrono::milliseconds grace)
+{
+    m_window.reset();
+    m_instance.reset();
+    return m_store->finishAnalyses(grace);
 }

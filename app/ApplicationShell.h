@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class KeyHandler;
 class MainWindow;
+class Store;
 
-// Start-up of the desktop application, in this order: hand the command
+// The desktop application: owns the store, with the desktop's services, and
+// the window. Start-up, in this order: hand the command
 // line's files to an instance that already runs (and stop there), register
 // the fonts, make the look dark, build the window with its menu and key
 // handling, show it, then add the files of the command line. Later launches
@@ -23,6 +26,7 @@ public:
     enum class Start { running, handedOver };
 
     explicit ApplicationShell(QString socketPath = SingleInstance::defaultSocketPath());
+    // Waits for the running analyses: call finish() first where one may hang.
     ~ApplicationShell() override;
 
     // `arguments` without the program name.
@@ -42,13 +46,23 @@ public:
     // environment.
     static QByteArray activationToken();
 
+    // After the event loop: closes the window and stops taking later
+    // launches' files, withdraws the analyses not yet started and gives the
+    // running ones up to `grace` to end. False when some still run: the
+    // process should then end without destroying the shell, since a read
+    // that never returns (a dead network mount) would keep it waiting for good.
+    bool finish(std::chrono::milliseconds grace);
+
     // Null before start() and after a hand-over.
     MainWindow* window() const { return m_window.get(); }
-    SingleInstance& instance() { return m_instance; }
+    SingleInstance& instance() { return *m_instance; }
+    Store& store() { return *m_store; }
 
 private:
     void open(const QStringList& paths);
 
-    SingleInstance m_instance;
+    // Made first and destroyed last: the window and the key handler use it.
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<MainWindow> m_window;
 };

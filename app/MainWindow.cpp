@@ -21,7 +21,7 @@
 
 MainWindow::MainWindow(Store& store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_content(new ContentView(store, ContentView::defaultReveal(), this)),
+      m_content(new ContentView(store, this)),
       m_controls(new WindowControls(this, m_content->header()->windowControlsArea())),
       m_drag(new WindowDrag(m_content->header(), this)),
       m_menu(new FileMenu(store, this, m_content->header()->wordmark()))

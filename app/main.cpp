@@ -1,6 +1,5 @@
 #include "ApplicationShell.h"
 #include "LocalPath.h"
-#include "Store.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -36,21 +35,18 @@ int main(int argc, char* argv[])
     // Matches the desktop file, which gives the window its icon on Wayland.
     QApplication::setDesktopFileName(QStringLiteral("zovra"));
 
-    int status = 0;
-    {
-        ApplicationShell shell;
-        // QApplication has taken its own options out of argc and argv.
-        if (shell.start(argumentsOf(argc, argv), LocalPath::currentFolder(), activationToken)
-            == ApplicationShell::Start::handedOver)
-            return 0;
-        status = app.exec();
-    }
-    // The window has closed and its hand-over socket with it. Nothing is
-    // stored, so an analysis still running loses nothing by not being
-    // awaited: one stuck on a read that never returns must not keep the
-    // process alive.
+    auto shell = std::make_unique<ApplicationShell>();
+    // QApplication has taken its own options out of argc and argv.
+    if (shell->start(argumentsOf(argc, argv), LocalPath::currentFolder(), activationToken)
+        == ApplicationShell::Start::handedOver)
+        return 0;
+    const int status = app.exec();
+    // Nothing is stored, so an analysis still running loses nothing by not
+    // being awaited: one stuck on a read that never returns must not keep
+    // the process alive.
     constexpr std::chrono::milliseconds exitGrace{1500};
-    if (!Store::shared().finishAnalyses(exitGrace))
+    if (!shell->finish(exitGrace))
         std::_Exit(status);
+    shell.reset();
     return status;
 }

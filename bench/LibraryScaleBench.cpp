@@ -26,10 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -164,20 +162,20 @@ int main(int argc, char* argv[])
     constexpr int dropCount = 1000;
     const QString dropFolder = dir.filePath("Drop");
     QDir().mkpath(dropFolder);
-    QList<QUrl> dropped;
+    QStringList dropped;
     for (int i = 0; i < dropCount; ++i) {
         const QString name = QDir(dropFolder).filePath(QStringLiteral("Dropped %1.%2").arg(i).arg(extension));
         if (::link(source.constData(), QFile::encodeName(name).constData()) != 0) {
             std::perror("link");
             return 1;
         }
-        dropped << QUrl::fromLocalFile(name);
+        dropped << name;
     }
     std::printf("%d %s files, then a drop of %d\n", count, empty ? "empty .mp3" : "two-second .wav", dropCount);
 
     ApplicationShell shell(dir.filePath("zovra.socket"));
     shell.start({}, dir.path());
-    Store& store = Store::shared();
+    Store& store = shell.store();
     QApplication::processEvents();
 
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
@@ -196,9 +194,7 @@ int main(int argc, char* argv[])
 
     QElapsedTimer dropElapsed;
     dropElapsed.start();
-    QMimeData drop;
-    drop.setUrls(dropped);
-    store.handleDrop(&drop);
+    store.addDropped(dropped);
     while (rows() < count + dropCount)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double dropSeconds = dropElapsed.nsecsElapsed() / 1e9;

@@ -2,6 +2,7 @@
 // painted after a scroll step or a selection change, at 1x and 2x pixels.
 // The frame budget for the list is 8 ms.
 
+#include "DesktopServices.h"
 #include "Fonts.h"
 #include "Store.h"
 #include "TrackList.h"
@@ -33,7 +34,7 @@ struct Library {
 
     Library()
     {
-        Store::Services services;
+        Store::Services services = desktopServices();
         services.analyze = [](const std::filesystem::path& path) -> Result<TrackAnalysis> {
             const auto n = std::hash<std::string>{}(path.filename().string());
             TrackAnalysis a;
@@ -55,7 +56,7 @@ struct Library {
         waited.start();
         while (store->pendingCount() > 0 && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        list = std::make_unique<TrackList>(*store, RevealFile());
+        list = std::make_unique<TrackList>(*store);
         list->resize(TrackList::listWidth, listHeight);
         list->show();
         QCoreApplication::processEvents();

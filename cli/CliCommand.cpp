@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
+ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
 {
     const CliOptions::Parsed parsed = CliOptions::parse(arguments);
     const auto print = [&](const QByteArray& text) {
@@ -81,13 +81,13 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
         return error == 0;
     };
     if (std::holds_alternative<CliOptions::ShowHelp>(parsed))
-        return print(CliOptions::helpText().toUtf8()) ? allAnalysed : someFailed;
+        return print(CliOptions::helpText().toUtf8()) ? ExitStatus::allAnalysed : ExitStatus::someFailed;
     if (std::holds_alternative<CliOptions::ShowVersion>(parsed))
-        return print(CliOptions::versionText().toUtf8()) ? allAnalysed : someFailed;
+        return print(CliOptions::versionText().toUtf8()) ? ExitStatus::allAnalysed : ExitStatus::someFailed;
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
         console.err("zovra-cli: " + TerminalText::escaped(error->message) + '\n' + CliOptions::usageLine().toUtf8()
                     + '\n');
-        return badUsage;
+        return ExitStatus::badUsage;
     }
     const auto& options = std::get<CliOptions::Run>(parsed);
 
@@ -109,7 +109,7 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
 
     const bool csv = options.format == CliOptions::Format::csv;
     if (csv && !print(CsvFormat::header()))
-        return someFailed;
+        return ExitStatus::someFailed;
 
     Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks hooks;
@@ -135,7 +135,7 @@ int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const
     OrderedRun::run(files, jobs, analyse, hooks);
     progress.finish();
 
-    return anyFailed || !printed ? someFailed : allAnalysed;
+    return anyFailed || !printed ? ExitStatus::someFailed : ExitStatus::allAnalysed;
 }
 
 } // namespace CliCommand

@@ -21,13 +21,13 @@ struct Console {
     std::function<double()> seconds;            // monotonic clock for the progress line
 };
 
-enum ExitStatus {
+enum class ExitStatus {
     allAnalysed = 0,
     someFailed = 1, // a file failed, or the output could not be written
     badUsage = 2,
 };
 
 // `arguments` without the program name.
-int run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console);
+ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console);
 
 } // namespace CliCommand

@@ -12,7 +12,8 @@
 // Runs one analysis per path on a pool of worker threads and hands the results
 // back on the calling thread in input order, each as soon as every earlier one
 // has been handed back, however the workers finish. Workers start the paths in
-// input order. The analyser must be safe to call from several threads at once.
+// input order. The analyser must be safe to call from several threads at once
+// and must not throw (Engine::analyze does not).
 namespace OrderedRun {
 
 using Analyser = std::function<Result<TrackAnalysis>(const QString& path)>;

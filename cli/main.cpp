@@ -42,5 +42,5 @@ int main(int argc, char** argv)
     const auto analyse = [](const QString& path) {
         return Engine::analyze(LocalPath::toFileSystem(path));
     };
-    return CliCommand::run(arguments, analyse, console);
+    return static_cast<int>(CliCommand::run(arguments, analyse, console));
 }

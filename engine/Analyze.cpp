@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <optional>
 
 namespace Engine {
@@ -46,7 +45,7 @@ public:
 
 } // namespace
 
-Result<TrackAnalysis> analyze(const std::filesystem::path& path)
+Result<TrackAnalysis> analyze(const std::filesystem::path& path) noexcept
 {
     try {
         StagesSink stages;
@@ -60,8 +59,9 @@ Result<TrackAnalysis> analyze(const std::filesystem::path& path)
         const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes->finish()));
         const double bpm = detectTempo(stages.onsets->finish(), stages.count, duration);
         return TrackAnalysis{key.key, key.strength, key.alt, bpm, duration};
-    } catch (const std::bad_alloc&) {
-        // Out of memory for the stages' outputs or an FFT plan: this file cannot be analysed here.
+    } catch (...) {
+        // Out of memory for the stages' outputs or an FFT plan, or anything
+        // else thrown on the way: this file cannot be analysed here.
         return ZovraError::unreadable;
     }
 }

@@ -11,7 +11,8 @@ namespace Engine {
 // stages block by block and is never held whole. Gives exactly what
 // decode(), detectKey() and detectTempo() give for the same file.
 // Re-entrant: every call owns its buffers and FFT plans. Fails with
-// `unreadable` (from decoding) or `tooShort`.
-Result<TrackAnalysis> analyze(const std::filesystem::path& path);
+// `unreadable` (from decoding, or whatever else goes wrong, memory included)
+// or `tooShort`; never throws, so worker threads need no guard of their own.
+Result<TrackAnalysis> analyze(const std::filesystem::path& path) noexcept;
 
 } // namespace Engine

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-// The analysis signal of one file: mono 32-bit float at 22050 Hz from the
+// The analysis signal of one file: mono 32-bit float at sampleRate from the
 // file's start, at most maxSamples of it, plus the file's whole length in
 // seconds (AudioSource::length(): its exact frame count at its own rate
 // where that can be known, not capped).
@@ -19,7 +19,7 @@ struct DecodedAudio {
 
 // Demuxes and decodes the main audio stream of the file (beside any video or
 // cover art), averages all its channels with equal weight and resamples to
-// 22050 Hz. The path is opened as a local file only, whatever its name looks
+// sampleRate. The path is opened as a local file only, whatever its name looks
 // like. Fails with `unreadable` when the file cannot be opened or decoded, or
 // when decoding fails before any sample; an error after some samples keeps
 // what was decoded. A file that opens but holds no audio gives no samples.

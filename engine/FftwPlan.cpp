@@ -19,7 +19,6 @@ void makePlannerThreadSafe()
 template <class T>
 FftwBuffer<T>::FftwBuffer(int64_t count)
     : m_p(static_cast<T*>(fftwf_malloc(sizeof(T) * static_cast<size_t>(count > 0 ? count : 1))))
-    , m_count(count)
 {
     if (!m_p)
         throw std::bad_alloc();

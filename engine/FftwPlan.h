@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 
 namespace Engine {
 
@@ -21,15 +20,11 @@ public:
 
     [[nodiscard]] T* data() { return m_p.get(); }
     [[nodiscard]] const T* data() const { return m_p.get(); }
-    [[nodiscard]] int64_t size() const { return m_count; }
-    [[nodiscard]] std::span<T> span() { return {m_p.get(), static_cast<size_t>(m_count)}; }
-    [[nodiscard]] std::span<const T> span() const { return {m_p.get(), static_cast<size_t>(m_count)}; }
     T& operator[](int64_t i) { return m_p[i]; }
     const T& operator[](int64_t i) const { return m_p[i]; }
 
 private:
     std::unique_ptr<T[], FftwFree> m_p;
-    int64_t m_count;
 };
 
 // An owned single-precision FFTW plan. Creation and destruction go through the

@@ -13,10 +13,11 @@ constexpr std::array<double, 12> kkMinor = {6.33, 2.68, 3.52, 5.38, 2.6, 3.53, 2
 constexpr std::array<double, 12> tMajor = {0.748, 0.06, 0.488, 0.082, 0.67, 0.46, 0.096, 0.715, 0.104, 0.366, 0.057, 0.4};
 constexpr std::array<double, 12> tMinor = {0.712, 0.084, 0.474, 0.618, 0.049, 0.46, 0.105, 0.747, 0.404, 0.067, 0.133, 0.33};
 
-// Each source divided by its own maximum (Temperley minor peaks on the fifth, 0.747).
-std::array<double, 12> sumOfNormalised(const std::array<double, 12>& a, double aMax,
-                                       const std::array<double, 12>& b, double bMax)
+// Each source divided by its own maximum (Temperley minor peaks on the fifth).
+std::array<double, 12> sumOfNormalised(const std::array<double, 12>& a, const std::array<double, 12>& b)
 {
+    const double aMax = *std::max_element(a.begin(), a.end());
+    const double bMax = *std::max_element(b.begin(), b.end());
     std::array<double, 12> out{};
     for (int j = 0; j < 12; ++j)
         out[j] = a[j] / aMax + b[j] / bMax;
@@ -32,13 +33,13 @@ struct Candidate {
 
 const std::array<double, 12>& majorProfile()
 {
-    static const std::array<double, 12> profile = sumOfNormalised(kkMajor, 6.35, tMajor, 0.748);
+    static const std::array<double, 12> profile = sumOfNormalised(kkMajor, tMajor);
     return profile;
 }
 
 const std::array<double, 12>& minorProfile()
 {
-    static const std::array<double, 12> profile = sumOfNormalised(kkMinor, 6.33, tMinor, 0.747);
+    static const std::array<double, 12> profile = sumOfNormalised(kkMinor, tMinor);
     return profile;
 }
 

@@ -22,7 +22,7 @@ enum class ResamplerKind {
 inline constexpr ResamplerKind defaultResampler = ResamplerKind::soxr;
 
 // Streaming sample-rate converter for one channel of 32-bit floats from the
-// input rate to 22050 Hz. Move-only; owns its converter state.
+// input rate to sampleRate. Move-only; owns its converter state.
 class MonoResampler {
 public:
     // Empty when the converter cannot be created for this rate.

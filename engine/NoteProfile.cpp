@@ -9,13 +9,30 @@ namespace Engine {
 
 namespace {
 
-constexpr int64_t frameSize = 16384;     // 0.743 s at 22050 Hz
-constexpr int64_t hop = 4096;            // 0.186 s
-constexpr int64_t lastBin = frameSize / 2 - 1;
-constexpr double binHz = 22050.0 / 16384.0; // 1.3458251953125 Hz
-constexpr int filterCount = 221;         // three per semitone, pitches 27 2/3 ... 101
-constexpr double thirdDown = 0.980930087668915;  // 2^(-1/36)
+constexpr int64_t lastBin = profileFrameSize / 2 - 1;
+constexpr double binHz = sampleRate / profileFrameSize;
+static_assert(binHz == 1.3458251953125);
+constexpr double thirdDown = 0.980930087668915;  // 2^(-1/36), a third of a semitone down
 constexpr double thirdUp = 1.0194406437021448;   // 2^(1/36)
+constexpr double a4Hz = 440;
+constexpr int a4Midi = 69;
+constexpr int c2Midi = 36;
+constexpr int c3Midi = 48;
+constexpr int b5Midi = 83;
+constexpr int thirdHarmonicBelow = semitonesPerOctave + 7; // an octave and a fifth
+
+// The tuning grid is chosen from the peaks of the filters centred on C3 and up
+// (filter i is centred on pitch lowMidi + (i - 1) / filtersPerSemitone); the
+// top filter has no upper neighbour to be a peak against.
+constexpr int firstPeakFilter = filtersPerSemitone * (c3Midi - lowMidi) + 1;
+constexpr int lastPeakFilter = filterCount - 2;
+static_assert(firstPeakFilter == 61 && lastPeakFilter == 219);
+constexpr double gridMargin = 1.15; // another grid must beat the in-tune one by 15 %
+
+// The notes that fold onto pitch classes, as profile indices.
+constexpr int firstFoldedNote = c2Midi - lowMidi;
+constexpr int lastFoldedNote = b5Midi - lowMidi;
+static_assert(firstFoldedNote == 8 && lastFoldedNote == 55);
 
 // Raised-cosine filters in log frequency, one third of a semitone wide on
 // either side of their centre, stored flat: filter i owns pairs
@@ -32,12 +49,14 @@ FilterBank makeFilterBank()
     fb.offsets.reserve(filterCount + 1);
     fb.offsets.push_back(0);
     for (int i = 0; i < filterCount; ++i) {
-        const double f = 440.0 * std::pow(2.0, ((i - 1) / 3.0 + 28 - 69) / 12.0);
+        const double f = a4Hz
+            * std::pow(2.0, ((i - 1) / double{filtersPerSemitone} + lowMidi - a4Midi) / double{semitonesPerOctave});
         const int64_t lo = std::max<int64_t>(static_cast<int64_t>(std::floor(f * thirdDown / binHz)), 1);
         const int64_t hi = std::min<int64_t>(static_cast<int64_t>(std::floor(f * thirdUp / binHz)) + 1, lastBin);
         const size_t before = fb.bins.size();
         for (int64_t b = lo; b <= hi; ++b) {
-            const double d = 36.0 * std::log2(static_cast<double>(b) * binHz / f); // thirds of a semitone
+            const double d = double{filtersPerSemitone * semitonesPerOctave}
+                * std::log2(static_cast<double>(b) * binHz / f); // thirds of a semitone
             if (std::fabs(d) < 1.0) {
                 const double c = std::cos(d * std::numbers::pi * 0.5);
                 fb.bins.push_back(static_cast<int32_t>(b));
@@ -61,19 +80,19 @@ const FilterBank& filterBank()
 }
 
 // 0 = a third of a semitone flat, 1 = in tune, 2 = a third sharp. The
-// in-tune grid wins unless another one beats it by more than 15 %.
+// in-tune grid wins unless another one beats it by more than gridMargin.
 int tuningGrid(const std::vector<float>& filtered, int64_t frames)
 {
-    double t[3] = {0, 0, 0};
+    double t[filtersPerSemitone] = {0, 0, 0};
     for (int64_t m = 0; m < frames; ++m) {
         const float* s = filtered.data() + m * filterCount;
-        for (int i = 61; i <= 219; ++i) { // centre pitches from 48 (C3) up
+        for (int i = firstPeakFilter; i <= lastPeakFilter; ++i) {
             if (s[i] > s[i - 1] && s[i] >= s[i + 1])
-                t[i % 3] += std::log(1.0 + static_cast<double>(s[i]));
+                t[i % filtersPerSemitone] += std::log(1.0 + static_cast<double>(s[i]));
         }
     }
-    int g = t[0] > 1.15 * t[1] ? 0 : 1;
-    if (t[0] < t[2] && 1.15 * t[g] < t[2])
+    int g = t[0] > gridMargin * t[1] ? 0 : 1;
+    if (t[0] < t[2] && gridMargin * t[g] < t[2])
         g = 2;
     return g;
 }
@@ -81,13 +100,13 @@ int tuningGrid(const std::vector<float>& filtered, int64_t frames)
 } // namespace
 
 NoteProfileStage::NoteProfileStage()
-    : m_window(frameSize, hop), m_spectrum(frameSize), m_mags(static_cast<size_t>(m_spectrum.half()))
+    : m_window(profileFrameSize, profileHop), m_spectrum(profileFrameSize), m_mags(static_cast<size_t>(m_spectrum.half()))
 {
 }
 
 void NoteProfileStage::reserve(int64_t samples)
 {
-    const int64_t frames = std::max<int64_t>(1, (samples - frameSize) / hop + 1);
+    const int64_t frames = std::max<int64_t>(1, (samples - profileFrameSize) / profileHop + 1);
     m_filtered.reserve(static_cast<size_t>(frames * filterCount));
 }
 
@@ -127,10 +146,10 @@ NoteProfile NoteProfileStage::finish()
     for (int64_t m = 0; m < frames; ++m) {
         const float* s = m_filtered.data() + m * filterCount;
         for (int k = 0; k < noteCount; ++k)
-            v[k] = std::log(1.0 + static_cast<double>(s[g + 3 * k]));
+            v[k] = std::log(1.0 + static_cast<double>(s[g + filtersPerSemitone * k]));
         for (int j = 0; j < noteCount; ++j) {
-            const int lo = std::max(j - 12, 0);
-            const int hi = std::min(j + 12, noteCount - 1);
+            const int lo = std::max(j - semitonesPerOctave, 0);
+            const int hi = std::min(j + semitonesPerOctave, noteCount - 1);
             double sum = 0;
             for (int q = lo; q <= hi; ++q)
                 sum += v[q];
@@ -153,10 +172,10 @@ NoteProfile noteProfile(std::span<const float> samples)
 PitchClassProfile pitchClassFold(const NoteProfile& profile)
 {
     PitchClassProfile chroma{};
-    for (int k = 8; k <= 55; ++k) { // MIDI 36 (C2) ... 83 (B5)
-        // Note k - 19 (an octave and a fifth below) has its third harmonic on k.
-        const double a = k >= 19 ? harmonicSuppression * profile[k - 19] : 0.0;
-        chroma[(k + lowMidi) % 12] += std::max(profile[k] - a, 0.0);
+    for (int k = firstFoldedNote; k <= lastFoldedNote; ++k) {
+        // Note k - thirdHarmonicBelow has its third harmonic on k.
+        const double a = k >= thirdHarmonicBelow ? harmonicSuppression * profile[k - thirdHarmonicBelow] : 0.0;
+        chroma[(k + lowMidi) % semitonesPerOctave] += std::max(profile[k] - a, 0.0);
     }
     return chroma;
 }

@@ -10,18 +10,26 @@
 
 namespace Engine {
 
-using NoteProfile = std::array<double, noteCount>;  // index k <-> MIDI note 28 + k
+inline constexpr int64_t profileFrameSize = 16384; // 0.743 s
+inline constexpr int64_t profileHop = 4096;        // 0.186 s
+inline constexpr int filtersPerSemitone = 3;       // one per tuning grid
+// One filter per grid step from a third of a semitone below lowMidi to highMidi
+// and one more above, so that every note's filter has two neighbours.
+inline constexpr int filterCount = filtersPerSemitone * noteCount + 2;
+static_assert(filterCount == 221);
+
+using NoteProfile = std::array<double, noteCount>;  // index k <-> MIDI note lowMidi + k
 using PitchClassProfile = std::array<double, 12>;   // index = pitch class, 0 = C
 
-// Tuned 73-note profile of a signal: frames of 16384 samples (0.743 s) every
-// 4096 (0.186 s), a log-frequency filter bank of three filters per semitone,
-// the best of three tuning grids, log compression, the part of each note
-// above its octave-wide neighbourhood, summed over time.
+// Tuned profile of noteCount notes of a signal: frames of profileFrameSize
+// samples every profileHop, a log-frequency filter bank of filtersPerSemitone
+// filters per semitone, the best of the tuning grids, log compression, the
+// part of each note above its octave-wide neighbourhood, summed over time.
 //
 // Takes the signal in blocks as it is decoded and keeps only the frame being
-// filled and each frame's 221 filter outputs (the tuning grid can only be
-// chosen once the last frame is in): 2.9 MB for 600 s. A signal shorter than
-// one frame gives one zero-padded frame. Owns its FFT plan; not copyable.
+// filled and each frame's filterCount outputs (the tuning grid can only be
+// chosen once the last frame is in): 2.9 MB for maxSeconds. A signal shorter
+// than one frame gives one zero-padded frame. Owns its FFT plan; not copyable.
 class NoteProfileStage {
 public:
     NoteProfileStage();
@@ -38,14 +46,15 @@ private:
     FrameWindow m_window;
     Spectrum m_spectrum;
     std::vector<float> m_mags;
-    std::vector<float> m_filtered; // frames x 221, frame after frame
+    std::vector<float> m_filtered; // frames x filterCount, frame after frame
 };
 
 // The profile of a whole signal held in memory, through NoteProfileStage.
 NoteProfile noteProfile(std::span<const float> samples);
 
-// Folds notes 36...83 (C2...B5) onto pitch classes after removing
-// harmonicSuppression of the note 19 semitones below (its third harmonic).
+// Folds MIDI notes 36...83 (C2...B5) onto pitch classes after removing
+// harmonicSuppression of the note an octave and a fifth below (its third
+// harmonic).
 PitchClassProfile pitchClassFold(const NoteProfile& profile);
 
 } // namespace Engine

@@ -1,6 +1,5 @@
 #include "OnsetEnvelope.h"
 
-#include "EngineConstants.h"
 #include "FastLog.h"
 
 #include <algorithm>
@@ -9,15 +8,16 @@ namespace Engine {
 
 namespace {
 
-constexpr int64_t frameSize = 1024;
-constexpr int64_t hop = 256;                      // 11.6 ms
-constexpr double envelopeRate = sampleRate / hop; // 86.1328125 frames per second
-constexpr int64_t averageBefore = 21;             // moving average of 43 frames, 0.5 s,
-constexpr int64_t averageAfter = 22;              // centred on the frame
+constexpr float magnitudeScale = 10; // before the logarithm: ln(1 + 10 x magnitude)
+// The moving average spans the whole frames within 0.5 s, centred on its frame.
+constexpr auto averageFrames = static_cast<int64_t>(0.5 * envelopeRate);
+static_assert(averageFrames == 43);
+constexpr int64_t averageBefore = averageFrames / 2;      // frames before the centre
+constexpr int64_t averageAfter = averageFrames / 2 + 1;   // end of the window, exclusive
 
 } // namespace
 
-OnsetStage::OnsetStage() : m_window(frameSize, hop), m_spectrum(frameSize)
+OnsetStage::OnsetStage() : m_window(onsetFrameSize, onsetHop), m_spectrum(onsetFrameSize)
 {
     const auto bins = static_cast<size_t>(m_spectrum.half());
     m_mags.resize(bins);
@@ -27,7 +27,7 @@ OnsetStage::OnsetStage() : m_window(frameSize, hop), m_spectrum(frameSize)
 
 void OnsetStage::reserve(int64_t samples)
 {
-    m_flux.reserve(static_cast<size_t>(std::max<int64_t>(1, (samples - frameSize) / hop + 1)));
+    m_flux.reserve(static_cast<size_t>(std::max<int64_t>(1, (samples - onsetFrameSize) / onsetHop + 1)));
 }
 
 void OnsetStage::add(std::span<const float> block)
@@ -40,7 +40,7 @@ void OnsetStage::fluxFrame(std::span<const float> frame)
     m_spectrum.magnitudes(frame, 0, m_mags);
     const size_t bins = m_mags.size();
     for (size_t k = 0; k < bins; ++k)
-        m_current[k] = fastLog(m_mags[k] * 10.0f + 1.0f); // >= 1
+        m_current[k] = fastLog(m_mags[k] * magnitudeScale + 1.0f); // >= 1
     float rise = 0;
     if (!m_flux.empty()) {
         for (size_t k = 0; k < bins; ++k)
@@ -58,7 +58,7 @@ OnsetEnvelope OnsetStage::finish()
     const std::vector<float>& flux = m_flux;
     const auto frames = static_cast<int64_t>(flux.size());
 
-    // Flux minus its local mean over up to 43 frames around each frame.
+    // Flux minus its local mean over up to averageFrames frames around each frame.
     std::vector<float> cumulative(flux.size() + 1);
     for (size_t j = 0; j < flux.size(); ++j)
         cumulative[j + 1] = cumulative[j] + flux[j];

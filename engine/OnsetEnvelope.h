@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineConstants.h"
 #include "FrameWindow.h"
 #include "Spectrum.h"
 
@@ -9,18 +10,23 @@
 
 namespace Engine {
 
+inline constexpr int64_t onsetFrameSize = 1024;
+inline constexpr int64_t onsetHop = 256;                // 11.6 ms
+inline constexpr double envelopeRate = sampleRate / onsetHop;
+static_assert(envelopeRate == 86.1328125);
+
 struct OnsetEnvelope {
-    std::vector<float> env; // one value per hop of 256 samples, all >= 0
-    double fps = 0;         // 22050 / 256 = 86.1328125 frames per second
+    std::vector<float> env; // one value per onsetHop samples, all >= 0
+    double fps = 0;         // envelopeRate
 };
 
-// Spectral flux of log-compressed 1024-point magnitudes every 256 samples
-// (11.6 ms), minus its moving average over 43 frames (0.5 s), clipped at 0.
+// Spectral flux of log-compressed magnitudes of onsetFrameSize points every
+// onsetHop samples, minus its moving average over about 0.5 s, clipped at 0.
 //
 // Takes the signal in blocks as it is decoded and keeps only the frame being
 // filled, the previous frame's spectrum and one flux value per frame (51,676
-// floats for 600 s); the moving average needs frames on both sides, so it is
-// taken at the end. A signal shorter than one frame gives one zero-padded
+// floats for maxSeconds); the moving average needs frames on both sides, so it
+// is taken at the end. A signal shorter than one frame gives one zero-padded
 // frame. Owns its FFT plan; not copyable.
 class OnsetStage {
 public:

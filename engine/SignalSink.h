@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-// Receives the analysis signal (mono, 22050 Hz) block by block while a file
+// Receives the analysis signal (mono, at sampleRate) block by block while a file
 // is decoded, so that nothing needs to hold the whole signal.
 class SignalSink {
 public:

@@ -4,21 +4,36 @@
 #include "FftwPlan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace Engine {
 
 namespace {
 
-constexpr int64_t minFrames = 103;                    // floor(1.2 s x fps): shorter has no tempo
-constexpr double loopMaxSeconds = 32;
-constexpr int64_t maxLagFrames = 3307;                // 32 beats at 50 BPM: floor(60 x fps / 50 x 32)
+constexpr double secondsPerMinute = 60;
+constexpr double beatsPerBar = 4;
+
+// Envelopes of minFrames or fewer have no tempo.
+constexpr double minTempoSeconds = 1.2;
+constexpr auto minFrames = static_cast<int64_t>(minTempoSeconds * envelopeRate);
+static_assert(minFrames == 103);
+
+// A track's autocorrelation is kept up to the lag of 32 beats at 50 BPM.
+constexpr double slowestCombBpm = 50;
+constexpr double combBeats = 32;
+constexpr auto maxLagFrames = static_cast<int64_t>(secondsPerMinute * envelopeRate / slowestCombBpm * combBeats);
+static_assert(maxLagFrames == 3307);
+
+// A clip decoded to within this of its stated length counts as decoded whole.
+constexpr double wholeClipMargin = 0.1; // seconds
 
 // Tempo scoring weights.
-constexpr double preferredBpm = 125;      // centre of the log-Gaussian preference
-constexpr double preferenceOctaves = 0.7; // its width
+constexpr double preferenceOctaves = 0.7; // width of the log-Gaussian preference around preferredBpm
 constexpr double weight16 = 2;            // 16-pulse comb; the 4-pulse comb has weight 0 and is skipped
 constexpr double weightBar = 1;           // bar comb
 constexpr double weightLoop = 1;          // whole-number-of-bars bonus in loop mode
@@ -26,51 +41,19 @@ constexpr double weightLoop = 1;          // whole-number-of-bars bonus in loop 
 constexpr std::initializer_list<int> pulses16 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr std::initializer_list<int> pulsesBar = {4, 8, 12, 16};
 
-// Autocorrelation read at fractional lags, linear between neighbours, 0
-// outside; in loop mode lags wrap around the envelope's length.
-class LagReader {
-public:
-    LagReader(const std::vector<double>& ac, bool loop, int64_t envLength, double limit)
-        : m_ac(ac), m_loop(loop), m_n(static_cast<double>(envLength)), m_limit(limit)
-    {
-    }
+// The loop bonus: a loop within 0.12 beat of a whole number of bars earns
+// powerOfTwoBonus when that number is a power of two up to 32, otherwise
+// otherBarsBonus.
+constexpr double barBonusReachBeats = 0.12;
+constexpr uint64_t maxPowerOfTwoBars = 32;
+constexpr double powerOfTwoBonus = 1;
+constexpr double otherBarsBonus = 0.5;
 
-    [[nodiscard]] double at(double x) const
-    {
-        if (m_loop)
-            x = std::fmod(x, m_n);
-        const double whole = std::trunc(x);
-        if (!(whole >= 0 && whole + 1 < static_cast<double>(m_ac.size())))
-            return 0;
-        const auto i = static_cast<size_t>(whole);
-        const double f = x - whole;
-        return f * m_ac[i + 1] + (1 - f) * m_ac[i];
-    }
+constexpr int64_t minRefinePulses = 4;  // refinement reads this many beats at least,
+constexpr int64_t maxRefinePulses = 64; // and at most this many
 
-    // Mean over the pulses below the lag limit of the best of three
-    // neighbouring lags, so a beat a frame early or late still counts.
-    [[nodiscard]] double comb(double lag, std::initializer_list<int> pulses) const
-    {
-        double sum = 0;
-        int counted = 0;
-        for (int k : pulses) {
-            const double p = k * lag;
-            if (!(p < m_limit))
-                continue;
-            sum += std::max({at(p - 1), at(p), at(p + 1)});
-            ++counted;
-        }
-        return counted ? sum / counted : 0;
-    }
-
-    [[nodiscard]] double limit() const { return m_limit; }
-
-private:
-    const std::vector<double>& m_ac;
-    bool m_loop;
-    double m_n;
-    double m_limit;
-};
+constexpr int coarseSteps = static_cast<int>((maxBpm - minBpm) / coarseStep);
+static_assert(coarseSteps == 280);
 
 // Circular autocorrelation of the mean-removed envelope, normalised to 1 at
 // lag 0; empty when the envelope does not vary.
@@ -102,6 +85,46 @@ std::vector<double> circularAutocorrelation(const std::vector<float>& env)
 }
 
 double roundHalfAway(double x) { return std::round(x); }
+
+// 1 at preferredBpm, falling off as a Gaussian in octaves.
+double preference(double bpm)
+{
+    const double x = std::log2(bpm / preferredBpm) / preferenceOctaves;
+    return std::exp(-0.5 * x * x);
+}
+
+double loopBonus(double bpm, double duration)
+{
+    const double bars = duration * bpm / secondsPerMinute / beatsPerBar;
+    const double wholeBars = std::max(roundHalfAway(bars), 1.0);
+    if (!(std::fabs(bars - wholeBars) * beatsPerBar < barBonusReachBeats))
+        return 0;
+    const auto b = static_cast<uint64_t>(wholeBars);
+    return b <= maxPowerOfTwoBars && std::has_single_bit(b) ? powerOfTwoBonus : otherBarsBonus;
+}
+
+// The envelope's autocorrelation as a loop: the envelope is three frames
+// shorter than the clip (its last frame ends with the clip), so wrapping it as
+// it is would shorten the loop's period by onsetFrameSize - onsetHop samples
+// and read a 7.5 s loop at 128 BPM as 128.8. Padding it with quiet frames to
+// the clip's length in hops keeps the circle as long as the loop. Nothing when
+// the envelope does not vary.
+std::optional<LagReader> loopLags(const OnsetEnvelope& onset, double decodedSeconds)
+{
+    std::vector<float> circle = onset.env;
+    const auto n = static_cast<int64_t>(circle.size());
+    circle.resize(static_cast<size_t>(std::max<int64_t>(n, std::llround(decodedSeconds * onset.fps))), 0.0f);
+    std::vector<double> ac = circularAutocorrelation(circle);
+    if (ac.empty())
+        return std::nullopt;
+    return LagReader::circular(std::move(ac));
+}
+
+LagReader trackLags(const OnsetEnvelope& onset)
+{
+    const auto n = static_cast<int64_t>(onset.env.size());
+    return LagReader::linear(autocorrelation(onset.env, std::min(n - 2, maxLagFrames)));
+}
 
 } // namespace
 
@@ -139,92 +162,66 @@ std::vector<double> autocorrelation(std::span<const float> env, int64_t maxLag)
     return a;
 }
 
-double detectTempo(const OnsetEnvelope& onset, int64_t decodedSamples, double duration)
+double coarseTempo(const LagReader& lags, double fps, double duration)
 {
-    const std::vector<float>& env = onset.env;
-    const double fps = onset.fps;
-    auto n = static_cast<int64_t>(env.size());
-    if (n <= minFrames)
-        return 0;
-
-    // A clip under 32 s that was decoded (nearly) whole is treated as a loop.
-    const double decodedSeconds = static_cast<double>(decodedSamples) / sampleRate;
-    const bool loop = duration - 0.1 <= decodedSeconds && duration < loopMaxSeconds;
-
-    std::vector<double> ac;
-    double limit = 0;
-    if (loop) {
-        // The envelope is three frames shorter than the clip (its last frame
-        // ends with the clip), so wrapping it as it is would shorten the loop's
-        // period by 1024 - 256 samples and read a 7.5 s loop at 128 BPM as
-        // 128.8. Padding it with quiet frames to the clip's length in hops
-        // keeps the circle as long as the loop.
-        std::vector<float> circle = env;
-        circle.resize(static_cast<size_t>(std::max<int64_t>(n, std::llround(decodedSeconds * fps))), 0.0f);
-        n = static_cast<int64_t>(circle.size());
-        ac = circularAutocorrelation(circle);
-        if (ac.empty())
-            return 0;
-        limit = static_cast<double>(2 * n);
-    } else {
-        ac = autocorrelation(env, std::min(n - 2, maxLagFrames));
-        limit = static_cast<double>(static_cast<int64_t>(ac.size()) - 2);
-    }
-    const LagReader reader(ac, loop, n, limit);
-
-    // Coarse search, 60 to 200 BPM in steps of 0.5; ties keep the slower tempo.
     double best = -std::numeric_limits<double>::infinity();
     double bestBpm = 0;
-    for (double bpm = 60; bpm <= 200.0001; bpm += 0.5) {
-        const double lag = 60 * fps / bpm; // envelope frames per beat
-        const double s16 = reader.comb(lag, pulses16);
-        const double sBar = reader.comb(lag, pulsesBar);
-        double bonus = 0;
-        if (loop) {
-            const double bars = duration * bpm / 60 * 0.25;
-            const double wholeBars = std::max(roundHalfAway(bars), 1.0);
-            if (std::fabs(bars - wholeBars) * 4 < 0.12) { // within 0.12 beat of whole bars
-                const auto b = static_cast<int64_t>(wholeBars);
-                const bool powerOfTwo = b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 32;
-                bonus = powerOfTwo ? 1 : 0.5;
-            }
-        }
-        const double x = std::log2(bpm / preferredBpm) / preferenceOctaves;
-        const double prior = std::exp(-0.5 * x * x);
-        const double score = (1 + weightLoop * bonus) * prior * (weight16 * s16 + weightBar * sBar);
+    for (int step = 0; step <= coarseSteps; ++step) {
+        const double bpm = minBpm + step * coarseStep; // exact: coarseStep is a power of two
+        const double lag = secondsPerMinute * fps / bpm; // envelope frames per beat
+        const double bonus = lags.isCircular() ? loopBonus(bpm, duration) : 0;
+        const double combs = weight16 * lags.comb(lag, pulses16) + weightBar * lags.comb(lag, pulsesBar);
+        const double score = (1 + weightLoop * bonus) * preference(bpm) * combs;
         if (score > best) {
             best = score;
             bestBpm = bpm;
         }
     }
+    return bestBpm;
+}
 
-    // Refinement in steps of 0.02 BPM within 1 BPM of the coarse winner.
-    double best2 = -std::numeric_limits<double>::infinity();
-    double bestBpm2 = bestBpm;
-    for (double t = bestBpm - 1; t <= bestBpm + 1; t += 0.02) {
-        const double lag = 60 * fps / t;
-        auto pulses = static_cast<int64_t>(reader.limit() / lag);
-        if (pulses < 5)
-            pulses = 4;
-        else if (pulses >= 64)
-            pulses = 64;
+double refineTempo(const LagReader& lags, double fps, double coarse)
+{
+    double best = -std::numeric_limits<double>::infinity();
+    double bestBpm = coarse;
+    // Candidates by repeated addition of refineStep, which binary cannot hold
+    // exactly: the tempos found depend on the rounding of every step.
+    for (double t = coarse - refineSpan; t <= coarse + refineSpan; t += refineStep) {
+        const double lag = secondsPerMinute * fps / t;
+        const int64_t pulses = std::clamp(static_cast<int64_t>(lags.limit() / lag), minRefinePulses, maxRefinePulses);
         double sum = 0;
         for (int64_t i = 1; i <= pulses; ++i)
-            sum += reader.at(static_cast<double>(i) * lag);
+            sum += lags.at(static_cast<double>(i) * lag);
         const double mean = sum / static_cast<double>(pulses);
-        if (mean > best2) {
-            best2 = mean;
-            bestBpm2 = t;
+        if (mean > best) {
+            best = mean;
+            bestBpm = t;
         }
     }
+    return bestBpm;
+}
 
-    if (loop) {
-        // Snap to the tempo at which the clip holds a whole number of bars.
-        const double snapped = std::max(roundHalfAway(duration * bestBpm2 / 240), 1.0) * 240 / duration;
-        if (std::fabs(snapped - bestBpm2) < 0.6)
-            return snapped;
-    }
-    return bestBpm2;
+double snapToWholeBars(double bpm, double duration)
+{
+    constexpr double barBpmSeconds = secondsPerMinute * beatsPerBar; // a bar lasts this / bpm seconds
+    const double snapped = std::max(roundHalfAway(duration * bpm / barBpmSeconds), 1.0) * barBpmSeconds / duration;
+    return std::fabs(snapped - bpm) < snapReach ? snapped : bpm;
+}
+
+double detectTempo(const OnsetEnvelope& onset, int64_t decodedSamples, double duration)
+{
+    if (static_cast<int64_t>(onset.env.size()) <= minFrames)
+        return 0;
+
+    // A clip under loopMaxSeconds that was decoded (nearly) whole is a loop.
+    const double decodedSeconds = static_cast<double>(decodedSamples) / sampleRate;
+    const bool loop = duration - wholeClipMargin <= decodedSeconds && duration < loopMaxSeconds;
+    const std::optional<LagReader> lags = loop ? loopLags(onset, decodedSeconds) : trackLags(onset);
+    if (!lags)
+        return 0;
+
+    const double bpm = refineTempo(*lags, onset.fps, coarseTempo(*lags, onset.fps, duration));
+    return loop ? snapToWholeBars(bpm, duration) : bpm;
 }
 
 double detectTempo(std::span<const float> samples, double duration)

@@ -4,5 +4,5 @@
 // both alike and the window shows one fixed message.
 enum class ZovraError {
     unreadable = 0, // cannot be opened or decoded, or the decoder failed before any sample
-    tooShort = 1,   // 33,075 decoded samples or fewer (1.5 s at 22050 Hz)
+    tooShort = 1,   // minSeconds of signal or less: fewer than minSamples decoded samples
 };

@@ -21,15 +21,10 @@ void AnalysisJob::run()
     m_inbox.post([track] { track->setState(Track::State::analyzing); });
 
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
-    const std::filesystem::path path = LocalPath::toFileSystem(track->url());
+    const std::filesystem::path path = LocalPath::toFileSystem(track->path());
     std::optional<TrackAnalysis> analysis;
-    try {
-        Result<TrackAnalysis> result = m_analyze(path);
-        if (result)
-            analysis = std::move(result).value();
-    } catch (...) {
-        // Nothing may escape a worker; whatever went wrong, the track failed.
-    }
+    if (Result<TrackAnalysis> result = m_analyze(path))
+        analysis = std::move(result).value();
 
     m_inbox.post([track = std::move(track), store = std::move(m_store), analysis] {
         if (analysis)
@@ -37,6 +32,6 @@ void AnalysisJob::run()
         else
             track->setState(Track::State::failed);
         if (store)
-            store->notifyChanged();
+            store->analysisEnded();
     });
 }

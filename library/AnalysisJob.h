@@ -14,6 +14,7 @@ class MainThreadInbox;
 class Store;
 class Track;
 
+// Must not throw, as Engine::analyze does not: nothing may escape a worker.
 using Analyzer = std::function<Result<TrackAnalysis>(const std::filesystem::path&)>;
 
 // The analysis of one track on a worker of the store's queue. The job holds

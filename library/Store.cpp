@@ -1,17 +1,13 @@
 #include "Store.h"
 
 #include "AudioFiles.h"
-#include "AudioPreview.h"
 #include "CsvFormat.h"
-#include "FileDialogs.h"
 #include "LocalPath.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QSaveFile>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -22,16 +18,10 @@ Store::Store(Services services, QObject* parent)
       m_chooseFilesToAdd(std::move(services.chooseFilesToAdd)),
       m_chooseExportPath(std::move(services.chooseExportPath)),
       m_openPlayer(std::move(services.openPlayer)),
+      m_revealFile(std::move(services.revealFile)),
       m_toastWork(std::move(services.toastWork))
 {
-    if (!m_chooseFilesToAdd)
-        m_chooseFilesToAdd = [] { return FileDialogs::chooseFilesAndFolders(); };
-    if (!m_chooseExportPath)
-        m_chooseExportPath = [] { return FileDialogs::chooseExportPath(); };
-    if (!m_openPlayer)
-        m_openPlayer = &AudioPreview::open;
-    if (!m_toastWork)
-        m_toastWork = std::make_unique<TimerDelayedTask>();
+    Q_ASSERT(m_analyze && m_chooseFilesToAdd && m_chooseExportPath && m_openPlayer && m_revealFile && m_toastWork);
     m_queue.setMaxThreadCount(queueWidthFor(QThread::idealThreadCount()));
 }
 
@@ -93,7 +83,7 @@ void Store::forget(const Track& removed)
     // A removed track whose analysis still runs changes nothing visible.
     disconnect(&removed, nullptr, this, nullptr);
     m_indexById.remove(removed.id());
-    m_identityKeys.remove(AudioFiles::identityKey(removed.url()));
+    m_identityKeys.remove(AudioFiles::identityKey(removed.path()));
     if (removed.isPending())
         --m_pendingCount;
 }
@@ -136,20 +126,10 @@ void Store::enqueue(const std::shared_ptr<Track>& track)
     m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox));
 }
 
-bool Store::handleDrop(const QMimeData* data)
+void Store::addDropped(const QStringList& paths)
 {
-    if (!data)
-        return false;
-    bool accepted = false;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        accepted = true;
-        QMetaObject::invokeMethod(this, [this, path = LocalPath::fromUrl(url)] { add({path}); },
-                                  Qt::QueuedConnection);
-    }
-    return accepted;
+    for (const QString& path : paths)
+        QMetaObject::invokeMethod(this, [this, path] { add({path}); }, Qt::QueuedConnection);
 }
 
 void Store::browse()
@@ -226,7 +206,7 @@ void Store::togglePlay()
         return;
     }
     stop();
-    std::unique_ptr<PreviewPlayer> player = m_openPlayer(track->url());
+    std::unique_ptr<PreviewPlayer> player = m_openPlayer(track->path());
     if (!player) {
         flash(QStringLiteral("Can't play"));
         return;
@@ -285,7 +265,7 @@ void Store::exportCSV()
 
     QByteArray text = CsvFormat::header();
     for (const auto& track : std::as_const(analysed))
-        text += CsvFormat::line(track->url(), *track->result(), track->bpmFactor());
+        text += CsvFormat::line(track->path(), *track->result(), track->bpmFactor());
 
     // Written beside the target and renamed over it, so a failed write
     // leaves an existing file as it was. The flush is checked here: a text
@@ -298,7 +278,16 @@ void Store::exportCSV()
     flash(written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
 }
 
-void Store::notifyChanged()
+void Store::setBpmFactor(const QUuid& id, double factor)
 {
+    const int index = indexOf(id);
+    if (index < 0)
+        return;
+    m_tracks[index]->setBpmFactor(factor);
     emit changed();
+}
+
+void Store::reveal(const Track& track)
+{
+    m_revealFile(track);
 }

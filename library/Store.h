@@ -19,17 +19,14 @@
 #include <functional>
 #include <memory>
 
-class QMimeData;
-
 // The application model: the ordered tracks, the selection, the preview and
 // the toast. Lives on the main thread and is only used there; the views read
-// it and change it through its operations (plus Track::setBpmFactor followed
-// by notifyChanged(), and setSelection on a row click).
+// it and change it through its operations only.
 //
 // Observation: every assignment to tracks, selection, playing or toast emits
 // its own signal and then changed(), even when the value did not change.
-// changed() also follows every finished analysis and notifyChanged(), so
-// views that show values over all tracks (pendingCount) redraw on it.
+// changed() also follows every finished analysis and every tempo factor set,
+// so views that show values over all tracks (pendingCount) redraw on it.
 // trackChanged(track) forwards the state and factor assignments of the
 // tracks in the list, for precise row updates.
 class Store : public QObject {
@@ -43,8 +40,10 @@ public:
     };
     Q_ENUM(ToastMotion)
 
-    // What the store needs from outside. Members left empty get the real
-    // ones (dialogs, sound output, the event loop's timer); analyze must be set.
+    // What the store needs from outside, every member required. The
+    // application fills them with the real ones (the engine, the dialogs,
+    // the sound output, the file manager, the event loop's timer); tests
+    // with fakes.
     struct Services {
         Analyzer analyze;
         // Files and folders picked to add, in the dialog's order; empty when cancelled.
@@ -53,6 +52,8 @@ public:
         std::function<QString()> chooseExportPath;
         // Null when the file cannot be played.
         std::function<std::unique_ptr<PreviewPlayer>(const QString& path)> openPlayer;
+        // Shows the track's file in the desktop's file manager.
+        std::function<void(const Track& track)> revealFile;
         std::unique_ptr<DelayedTask> toastWork;
     };
 
@@ -67,10 +68,6 @@ public:
     // without destroying the store, since a read that never returns (a dead
     // network mount) would keep it waiting for good.
     bool finishAnalyses(std::chrono::milliseconds grace);
-
-    // The process's store, made on first use with the real analysis and kept
-    // as long as the application object.
-    static Store& shared();
 
     // Analyses that run at once on a machine with `cores` processor cores.
     static int queueWidthFor(int cores);
@@ -97,9 +94,9 @@ public:
     // Expands folders, keeps new audio files, appends one queued track each,
     // selects the first new one when nothing was selected, queues analyses.
     void add(const QStringList& paths);
-    // Each local file in the drop becomes its own add(), posted to the event
-    // loop. True when the drop held at least one local file.
-    bool handleDrop(const QMimeData* data);
+    // The local files of a drop: each becomes its own add(), posted to the
+    // event loop, so that the drop returns at once.
+    void addDropped(const QStringList& paths);
     // The open dialog; one add() with everything picked.
     void browse();
 
@@ -122,8 +119,12 @@ public:
     // Writes the analysed tracks to a CSV file picked in the save dialog.
     void exportCSV();
 
-    // Sent by views after they change a track's tempo factor.
-    void notifyChanged();
+    // The user's halving or doubling of a listed track's tempo (0.5, 1.0 or
+    // 2.0); an id that is not listed changes nothing.
+    void setBpmFactor(const QUuid& id, double factor);
+
+    // Shows the track's file in the file manager.
+    void reveal(const Track& track);
 
 signals:
     // Around each change of tracks(), in the manner of Qt's item models: the
@@ -141,6 +142,9 @@ signals:
     void changed();
 
 private:
+    friend class AnalysisJob;
+    // Each ended analysis, listed or not, changes the values over all tracks.
+    void analysisEnded() { emit changed(); }
     // Forwards a listed track's changes; forget() undoes it and its bookkeeping.
     void follow(Track* listed);
     void forget(const Track& removed);
@@ -152,6 +156,7 @@ private:
     std::function<QStringList()> m_chooseFilesToAdd;
     std::function<QString()> m_chooseExportPath;
     std::function<std::unique_ptr<PreviewPlayer>(const QString&)> m_openPlayer;
+    std::function<void(const Track&)> m_revealFile;
 
     QList<std::shared_ptr<Track>> m_tracks;
     // Kept with m_tracks, so that per-track updates of a long list stay cheap.

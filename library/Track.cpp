@@ -7,7 +7,7 @@
 #include <cassert>
 #include <utility>
 
-Track::Track(QString url) : m_id(QUuid::createUuid()), m_url(std::move(url)) {}
+Track::Track(QString path) : m_id(QUuid::createUuid()), m_path(std::move(path)) {}
 
 void Track::setState(State state)
 {
@@ -31,7 +31,7 @@ void Track::setBpmFactor(double factor)
 
 QString Track::fileName() const
 {
-    return LocalPath::displayable(QFileInfo(m_url).fileName());
+    return LocalPath::displayable(QFileInfo(m_path).fileName());
 }
 
 QString Track::name() const

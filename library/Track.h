@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// One audio file in the library. Lives on the main thread; only `url` and
+// One audio file in the library. Lives on the main thread; only `path` and
 // `id` may be read from a worker (they never change). Every assignment to the
 // state or the tempo factor notifies, even when the value stays the same, so
 // the views that show the track redraw.
@@ -19,11 +19,11 @@ public:
     enum class State { queued, analyzing, done, failed };
 
     // A fresh random id, `queued`, factor 1.0. Touches no file.
-    explicit Track(QString url);
+    explicit Track(QString path);
 
     QUuid id() const { return m_id; }
     // The file as folder expansion produced it (absolute, not normalised).
-    const QString& url() const { return m_url; }
+    const QString& path() const { return m_path; }
 
     State state() const { return m_state; }
     // For queued, analyzing and failed; `done` always comes with its result.
@@ -53,7 +53,7 @@ signals:
 
 private:
     QUuid m_id;
-    QString m_url;
+    QString m_path;
     State m_state = State::queued;
     TrackAnalysis m_analysis; // meaningful only when done
     double m_bpmFactor = 1.0;

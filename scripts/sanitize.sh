@@ -37,8 +37,8 @@ case "$mode" in
   thread)
     ./scripts/setup.sh
     configure build-tsan -DZOVRA_SANITIZE=thread
-    cmake --build build-tsan --target library_store_tests
-    ctest --test-dir build-tsan --output-on-failure -R '^(Store|SharedStore|AnalysisQueue|Track)' -j2
+    cmake --build build-tsan --target library_store_tests app_tests
+    ctest --test-dir build-tsan --output-on-failure -R '^(Store|DesktopServices|AnalysisQueue|Track)' -j2
     ;;
   *)
     echo "usage: $0 address|thread|ci" >&2

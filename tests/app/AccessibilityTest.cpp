@@ -1,5 +1,6 @@
 #include "Accessibility.h"
-#include "AppFakes.h"
+#include "FakeStoreServices.h"
+#include "TestFiles.h"
 #include "Chip.h"
 #include "ContentView.h"
 #include "Detail.h"
@@ -45,6 +46,9 @@ protected:
     AccessibilityTest()
     {
         Accessibility::install();
+        m_services.analyzer->result.keyStrength = 0.8;
+        m_services.analyzer->result.bpm = 120;
+        m_services.analyzer->result.duration = 200;
         m_store = m_services.makeStore();
         m_window = std::make_unique<MainWindow>(*m_store);
         new KeyHandler(*m_store, m_window.get());
@@ -52,7 +56,7 @@ protected:
         m_window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         // Analysed at once by the fake: A minor (8A), 120 BPM, 3:20, C major runner-up.
-        m_store->add({touchFile(m_dir, "Intro.wav"), touchFile(m_dir, "Outro.wav")});
+        m_store->add({touch(m_dir.path(), "Intro.wav"), touch(m_dir.path(), "Outro.wav")});
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
         // The layout shows the result view's widgets from the event loop.
         EXPECT_TRUE(QTest::qWaitFor([this] { return resultView() && resultView()->isVisible(); }, 10000));
@@ -60,7 +64,7 @@ protected:
     ~AccessibilityTest() override
     {
         m_window.reset();
-        m_services.releaseSlowAnalyses();
+        m_services.releaseAnalyses();
     }
 
     ResultView* resultView() const

@@ -1,4 +1,5 @@
-#include "AppFakes.h"
+#include "FakeStoreServices.h"
+#include "TestFiles.h"
 #include "ApplicationShell.h"
 #include "MainWindow.h"
 #include "Palette.h"
@@ -21,16 +22,16 @@ QStringList names(const Store& store)
 {
     QStringList result;
     for (const auto& track : store.tracks())
-        result << QFileInfo(track->url()).fileName();
+        result << QFileInfo(track->path()).fileName();
     return result;
 }
 
 TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
 {
     QTemporaryDir dir;
-    touchFile(dir, "b.wav");
-    touchFile(dir, "a.wav");
-    const QString c = touchFile(dir, "c.flac");
+    touch(dir.path(), "b.wav");
+    touch(dir.path(), "a.wav");
+    const QString c = touch(dir.path(), "c.flac");
     const QString socket = QDir(dir.path()).filePath("zovra.socket");
 
     ApplicationShell shell(socket);
@@ -43,7 +44,7 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::bg());
     EXPECT_EQ(QApplication::palette().color(QPalette::Text), Palette::text());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
-    Store& store = Store::shared();
+    Store& store = shell.store();
     EXPECT_EQ(names(store), QStringList({"b.wav", "a.wav"}));
 
     shell.window()->showMinimized();
@@ -64,7 +65,7 @@ TEST(ApplicationShell, HandsOverEarlyOnlyACommandLineOfPaths)
 {
     QTemporaryDir dir;
     const QString socket = QDir(dir.path()).filePath("zovra.socket");
-    const QString a = touchFile(dir, "a.wav");
+    const QString a = touch(dir.path(), "a.wav");
     EXPECT_FALSE(ApplicationShell::handOverEarly({"a.wav"}, dir.path(), {}, socket)); // nobody listens
 
     SingleInstance running(socket);

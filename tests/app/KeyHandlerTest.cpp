@@ -1,4 +1,5 @@
-#include "AppFakes.h"
+#include "FakeStoreServices.h"
+#include "TestFiles.h"
 #include "KeyHandler.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ class KeyHandlerTest : public testing::Test {
 protected:
     KeyHandlerTest()
     {
+        m_services.analyzer->result.bpm = 120;
         m_store = m_services.makeStore();
         auto* column = new QVBoxLayout(&m_window);
         m_recorder = new KeyRecorder(&m_window);
@@ -42,7 +44,7 @@ protected:
         column->addWidget(m_recorder);
         column->addWidget(m_field);
         m_handler = new KeyHandler(*m_store, &m_window);
-        m_store->add({touchFile(m_dir, "a.wav"), touchFile(m_dir, "b.wav")});
+        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
 
         m_window.show();
@@ -54,7 +56,7 @@ protected:
 
     ~KeyHandlerTest() override
     {
-        m_services.releaseSlowAnalyses();
+        m_services.releaseAnalyses();
         delete m_handler;
     }
 
@@ -67,7 +69,7 @@ protected:
     {
         QStringList result;
         for (const auto& track : m_store->tracks())
-            result << QFileInfo(track->url()).fileName();
+            result << QFileInfo(track->path()).fileName();
         return result;
     }
     int selectedIndex() const { return m_store->indexOf(m_store->selection()); }
@@ -128,7 +130,7 @@ TEST_F(KeyHandlerTest, TableOfKeys)
         // A fresh pair of tracks each time.
         m_store->clear();
         m_services.playerLog->clear();
-        m_store->add({touchFile(m_dir, "a.wav"), touchFile(m_dir, "b.wav")});
+        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
         select(c.selectedBefore);
         QGuiApplication::clipboard()->setText("before");
@@ -156,7 +158,7 @@ TEST_F(KeyHandlerTest, CopyShowsToastAndUsesTheDisplayedTempo)
 
 TEST_F(KeyHandlerTest, CopyPassesWhileTheSelectedTrackIsAnalysed)
 {
-    m_store->add({touchFile(m_dir, "slow.wav")});
+    m_store->add({touch(m_dir.path(), "wait.wav")});
     select(2);
     ASSERT_TRUE(m_store->selected()->isPending());
     press(m_recorder, Qt::Key_C, Qt::ControlModifier);

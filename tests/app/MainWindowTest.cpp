@@ -1,4 +1,5 @@
-#include "AppFakes.h"
+#include "FakeStoreServices.h"
+#include "TestFiles.h"
 #include "ContentView.h"
 #include "FileMenu.h"
 #include "Footer.h"
@@ -35,7 +36,7 @@ protected:
     ~MainWindowTest() override
     {
         m_window.reset();
-        m_services.releaseSlowAnalyses();
+        m_services.releaseAnalyses();
     }
 
     QTemporaryDir m_dir;
@@ -209,7 +210,7 @@ TEST_F(MainWindowTest, FileMenuHasThreeItemsWithTheirShortcuts)
 TEST_F(MainWindowTest, ShortcutsCallTheStoreWhileTheBarIsHidden)
 {
     ASSERT_FALSE(m_window->menu()->isVisible());
-    m_services.picks = {touchFile(m_dir, "a.wav"), touchFile(m_dir, "b.wav")};
+    m_services.picks = {touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")};
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(m_store->tracks().size(), 2);
@@ -228,7 +229,7 @@ TEST_F(MainWindowTest, ShortcutsCallTheStoreWhileTheBarIsHidden)
 
 TEST_F(MainWindowTest, MenuItemsCallTheStore)
 {
-    m_services.picks = {touchFile(m_dir, "a.wav")};
+    m_services.picks = {touch(m_dir.path(), "a.wav")};
     m_window->menu()->addFilesAction()->trigger();
     EXPECT_EQ(m_store->tracks().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
@@ -357,7 +358,7 @@ class MainWindowWithTracks : public MainWindowTest {
 protected:
     MainWindowWithTracks()
     {
-        m_store->add({touchFile(m_dir, "a.wav"), touchFile(m_dir, "b.wav"), touchFile(m_dir, "c.wav")});
+        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav"), touch(m_dir.path(), "c.wav")});
         QTest::qWait(20);
     }
     ResizeGrip* grip(Qt::Edges edges) const

@@ -73,7 +73,7 @@ Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite 
         ++analysed;
         return standIn(path);
     };
-    o.status = CliCommand::run(args, counted, console);
+    o.status = static_cast<int>(CliCommand::run(args, counted, console));
     o.analysed = analysed;
     return o;
 }

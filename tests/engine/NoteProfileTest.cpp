@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,14 +24,15 @@ TEST(NoteProfile, TonesLandOnTheirNoteWhateverTheTuning)
 {
     // A4 = note index 41 (MIDI 69), pitch class 9. A tone a third of a
     // semitone sharp (448.5 Hz) must be read on the sharp grid as A4 again.
+    const double third = std::pow(2.0, 1.0 / 36);
     const struct {
         double hz;
         double seconds;
     } cases[] = {
         {440.0, 10},
-        {440.0 * 1.0194406437021448, 10}, // sharp
-        {440.0 * 0.980930087668915, 10},  // flat
-        {440.0, 0.45},                    // under one frame: one zero-padded frame
+        {440.0 * third, 10}, // sharp
+        {440.0 / third, 10}, // flat
+        {440.0, 0.45},       // under one frame: one zero-padded frame
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hz);
@@ -39,6 +41,27 @@ TEST(NoteProfile, TonesLandOnTheirNoteWhateverTheTuning)
         EXPECT_EQ(argmax(Engine::pitchClassFold(p)), 9);
         for (double v : p)
             EXPECT_GE(v, 0.0);
+    }
+}
+
+TEST(NoteProfile, EveryNoteLandsOnItsOwnIndexAndPitchClass)
+{
+    // Every note of the profile in tune, and a third of a semitone either way
+    // (the other tuning grids) from C#3 up: the grid is chosen from the filters
+    // centred on C3 and above, and C3's flat filter is the one below them. The
+    // fold covers MIDI 36 (C2) ... 83 (B5) only.
+    const double third = std::pow(2.0, 1.0 / 36);
+    for (int midi = Engine::lowMidi; midi <= Engine::highMidi; ++midi) {
+        for (double detune : {1.0, third, 1 / third}) {
+            if (detune != 1.0 && midi < 49)
+                continue;
+            SCOPED_TRACE(::testing::Message() << "MIDI " << midi << " x " << detune);
+            const Engine::NoteProfile p = Engine::noteProfile(Signals::sine(Signals::midiHz(midi) * detune, 3));
+            EXPECT_EQ(argmax(p), midi - Engine::lowMidi);
+            if (midi >= 36 && midi <= 83) {
+                EXPECT_EQ(argmax(Engine::pitchClassFold(p)), midi % 12);
+            }
+        }
     }
 }
 

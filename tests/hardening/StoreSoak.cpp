@@ -5,7 +5,7 @@
 //
 //   zovra_store_soak <folder>
 
-#include "Analyze.h"
+#include "DesktopServices.h"
 #include "Store.h"
 
 #include <QApplication>
@@ -74,9 +74,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString folder = QFile::decodeName(argv[1]);
 
-    Store::Services services;
-    services.analyze = &Engine::analyze;
-    auto store = std::make_unique<Store>(std::move(services));
+    auto store = std::make_unique<Store>(desktopServices());
     report("before", 0);
 
     store->add({folder});

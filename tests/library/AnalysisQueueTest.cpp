@@ -26,10 +26,10 @@ TEST_F(AnalysisQueue, RunsAtMostTheWidthAtOnceInListOrder)
     }
     m_store->add(paths);
 
-    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width; }));
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
     QTest::qWait(50); // room for a wrongly started extra job to show up
     // The first ones start together, so they may reach the analyser in any order.
-    QStringList first = m_analyzer->started();
+    QStringList first = m_services.analyzer->started();
     first.sort();
     EXPECT_EQ(first, expected.mid(0, width));
     EXPECT_EQ(m_store->tracks()[0]->state(), Track::State::analyzing);
@@ -38,13 +38,13 @@ TEST_F(AnalysisQueue, RunsAtMostTheWidthAtOnceInListOrder)
 
     // Each freed worker takes the oldest waiting job.
     for (int i = 0; i < 4; ++i) {
-        m_analyzer->release(expected[i]);
-        ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width + i + 1; }));
-        EXPECT_EQ(m_analyzer->started().last(), expected[width + i]);
+        m_services.analyzer->release(expected[i]);
+        ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width + i + 1; }));
+        EXPECT_EQ(m_services.analyzer->started().last(), expected[width + i]);
     }
     ASSERT_TRUE(finishAnalyses());
-    EXPECT_EQ(m_analyzer->started().size(), expected.size());
-    EXPECT_EQ(m_analyzer->maxRunning(), width);
+    EXPECT_EQ(m_services.analyzer->started().size(), expected.size());
+    EXPECT_EQ(m_services.analyzer->maxRunning(), width);
 }
 
 TEST_F(AnalysisQueue, FinishedAnalysisReachesTheTrackAndNotifiesTheStore)
@@ -60,14 +60,14 @@ TEST_F(AnalysisQueue, FinishedAnalysisReachesTheTrackAndNotifiesTheStore)
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
     QSignalSpy trackSpy(m_store.get(), &Store::trackChanged);
 
-    m_analyzer->release("bad.wav");
+    m_services.analyzer->release("bad.wav");
     ASSERT_TRUE(eventually([&] { return changedSpy.count() == 1; }));
     EXPECT_EQ(bad->state(), Track::State::failed);
     EXPECT_EQ(m_store->pendingCount(), 1);
     ASSERT_EQ(trackSpy.count(), 1);
     EXPECT_EQ(trackSpy[0][0].value<Track*>(), bad);
 
-    m_analyzer->release("good.wav");
+    m_services.analyzer->release("good.wav");
     ASSERT_TRUE(eventually([&] { return changedSpy.count() == 2; }));
     EXPECT_EQ(good->state(), Track::State::done);
     EXPECT_EQ(good->bpm(), 64.0);
@@ -92,7 +92,7 @@ TEST_F(AnalysisQueue, ClearWithdrawsWaitingJobsAndRunningOnesFinishUnseen)
         paths << file(QString("t%1.wav").arg(i));
     m_store->add(paths);
     const QList<std::shared_ptr<Track>> kept = m_store->tracks();
-    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width; }));
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
     QSignalSpy tracksSpy(m_store.get(), &Store::tracksChanged);
     QSignalSpy trackSpy(m_store.get(), &Store::trackChanged);
 
@@ -100,10 +100,10 @@ TEST_F(AnalysisQueue, ClearWithdrawsWaitingJobsAndRunningOnesFinishUnseen)
     EXPECT_TRUE(m_store->tracks().isEmpty());
     EXPECT_EQ(m_store->pendingCount(), 0);
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     ASSERT_TRUE(eventually([&] { return kept[width - 1]->state() == Track::State::done; }));
     QTest::qWait(50); // a withdrawn job would start now
-    EXPECT_EQ(m_analyzer->started().size(), width);
+    EXPECT_EQ(m_services.analyzer->started().size(), width);
     for (int i = width; i < kept.size(); ++i)
         EXPECT_EQ(kept[i]->state(), Track::State::queued) << i;
     EXPECT_EQ(tracksSpy.count(), 1); // the clear itself, nothing after
@@ -135,12 +135,12 @@ TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
 TEST_F(AnalysisQueue, TrackLeftOnlyToItsJobIsFreedOnTheMainThread)
 {
     m_store->add({file("a.wav")});
-    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == 1; }));
     QThread* freedOn = nullptr;
     QObject::connect(m_store->tracks()[0].get(), &QObject::destroyed, [&] { freedOn = QThread::currentThread(); });
     m_store->clear(); // the running job now holds the only reference
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     ASSERT_TRUE(eventually([&] { return freedOn != nullptr; }));
     EXPECT_EQ(freedOn, QCoreApplication::instance()->thread());
 }
@@ -153,7 +153,7 @@ TEST_F(AnalysisQueue, WithdrawnJobsReleaseTheirTracks)
         paths << file(QString("t%1.wav").arg(i));
     m_store->add(paths);
     const std::weak_ptr<Track> waiting = m_store->tracks().last();
-    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width; }));
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
     m_store->clear();
     QCoreApplication::processEvents();
     EXPECT_TRUE(waiting.expired());
@@ -168,13 +168,13 @@ TEST_F(AnalysisQueue, FinishingGivesUpOnStuckAnalysesAfterTheGrace)
     for (int i = 0; i <= width; ++i)
         paths << file(QString("t%1.wav").arg(i));
     m_store->add(paths);
-    ASSERT_TRUE(eventually([&] { return m_analyzer->started().size() == width; }));
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
 
     EXPECT_FALSE(m_store->finishAnalyses(std::chrono::milliseconds(20)));
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     EXPECT_TRUE(m_store->finishAnalyses(std::chrono::seconds(30)));
-    EXPECT_EQ(m_analyzer->started().size(), width);
+    EXPECT_EQ(m_services.analyzer->started().size(), width);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AudioFiles.h"
 #include "LocalPath.h"
+#include "QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Readable failure messages (found by argument-dependent lookup).
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

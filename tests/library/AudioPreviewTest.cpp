@@ -1,6 +1,7 @@
 #include "AudioPreview.h"
 #include "AudioStream.h"
-#include "LibraryFakes.h"
+#include "FakeStoreServices.h"
+#include "TestFiles.h"
 #include "Store.h"
 
 #include <QAudioDevice>
@@ -183,9 +184,9 @@ TEST_F(AudioPreviewFiles, WithoutSoundOutputNothingPlays)
     ASSERT_TRUE(AudioStream::open(path("fine.wav"), stereoFloat(44100)));
     EXPECT_FALSE(AudioPreview::open(path("fine.wav")));
 
-    Store::Services services;
-    services.analyze = [](const std::filesystem::path&) -> Result<TrackAnalysis> { return ZovraError::unreadable; };
-    services.toastWork = std::make_unique<ManualDelayedTask>();
+    FakeStoreServices fakes;
+    Store::Services services = fakes.services();
+    services.openPlayer = &AudioPreview::open;
     Store store(std::move(services));
     store.add({path("fine.wav")});
     store.togglePlay();

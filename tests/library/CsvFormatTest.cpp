@@ -1,9 +1,7 @@
 #include "CsvFormat.h"
+#include "QtPrinting.h"
 
 #include <gtest/gtest.h>
-
-// Readable failure messages (found by argument-dependent lookup).
-void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
 
 namespace {
 

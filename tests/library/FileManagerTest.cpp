@@ -1,5 +1,5 @@
 #include "FileManager.h"
-#include "LibraryFakes.h"
+#include "TestFiles.h"
 #include "Track.h"
 
 #include <QApplication>

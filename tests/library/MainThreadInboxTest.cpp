@@ -1,4 +1,4 @@
-#include "LibraryFakes.h"
+#include "TestFiles.h"
 #include "MainThreadInbox.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "LocalPath.h"
 
-#include <QMimeData>
-#include <QSignalSpy>
 #include <QUrl>
+
+#include <QSignalSpy>
 
 #include <fstream>
 
@@ -24,8 +24,8 @@ TEST_F(StoreAdd, SameFileReachedTwiceGivesOneTrack)
     m_store->add({path("m/./x.mp3"), path("m/sub/../y.wav"), path("m//x.mp3")}); // other spellings
 
     EXPECT_EQ(names(), (QStringList{"x.mp3", "y.wav"}));
-    EXPECT_EQ(m_store->tracks()[0]->url(), song);
-    EXPECT_EQ(m_store->tracks()[1]->url(), other);
+    EXPECT_EQ(m_store->tracks()[0]->path(), song);
+    EXPECT_EQ(m_store->tracks()[1]->path(), other);
 }
 
 TEST_F(StoreAdd, RelativePathsBecomeAbsoluteAndStayUncleaned)
@@ -37,7 +37,7 @@ TEST_F(StoreAdd, RelativePathsBecomeAbsoluteAndStayUncleaned)
     QDir::setCurrent(previous);
 
     ASSERT_EQ(m_store->tracks().size(), 1);
-    EXPECT_EQ(m_store->tracks()[0]->url(), m_root.absoluteFilePath("m/./x.mp3"));
+    EXPECT_EQ(m_store->tracks()[0]->path(), m_root.absoluteFilePath("m/./x.mp3"));
 }
 
 TEST_F(StoreAdd, IdentityIsCaseSensitive)
@@ -99,7 +99,7 @@ TEST_F(StoreAdd, NewTracksArriveInOneChangeQueuedAndAnalysed)
     EXPECT_EQ(m_store->pendingCount(), 3);
     for (const auto& track : m_store->tracks())
         EXPECT_EQ(track->bpmFactor(), 1.0);
-    EXPECT_TRUE(eventually([&] { return m_analyzer->started().size() == m_store->queueWidth(); }));
+    EXPECT_TRUE(eventually([&] { return m_services.analyzer->started().size() == m_store->queueWidth(); }));
 }
 
 TEST_F(StoreAdd, FirstNewTrackIsSelectedOnlyWhenNothingWas)
@@ -140,32 +140,14 @@ TEST_F(StoreAdd, SelectionOfAnUnknownIdSelectsNothing)
     EXPECT_EQ(m_store->selected(), nullptr);
 }
 
-TEST_F(StoreAdd, DropWithoutLocalFilesIsRefused)
-{
-    QMimeData text;
-    text.setText("/not/a/location.wav");
-    QMimeData web;
-    web.setUrls({QUrl("https://example.org/a.mp3")});
-    const QMimeData empty;
-
-    EXPECT_FALSE(m_store->handleDrop(&text));
-    EXPECT_FALSE(m_store->handleDrop(&web));
-    EXPECT_FALSE(m_store->handleDrop(&empty));
-    EXPECT_FALSE(m_store->handleDrop(nullptr));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(m_store->tracks().isEmpty());
-}
-
 TEST_F(StoreAdd, DropAddsEachLocalItemSeparatelyLater)
 {
     file("M/b.wav");
     file("M/a.wav");
     const QString loose = file("z.mp3");
-    QMimeData drop;
-    drop.setUrls({QUrl::fromLocalFile(path("M")), QUrl("https://example.org/x.mp3"), QUrl::fromLocalFile(loose)});
     QSignalSpy tracksSpy(m_store.get(), &Store::tracksChanged);
 
-    EXPECT_TRUE(m_store->handleDrop(&drop));
+    m_store->addDropped({path("M"), loose});
     EXPECT_TRUE(m_store->tracks().isEmpty()); // the adds are posted, not run in the drop
 
     EXPECT_TRUE(eventually([&] { return m_store->tracks().size() == 3; }));
@@ -182,15 +164,13 @@ TEST_F(StoreAdd, NamesThatAreNotUtf8ReachTheAnalyserAsTheirOwnBytes)
     for (const char* name : {"/m/caf\xe9.wav", "/cr\xe8me.flac"})
         ASSERT_TRUE(std::ofstream((root + name).toStdString()).good());
     m_store->add({path("m")});
-    QMimeData drop;
-    drop.setUrls({QUrl::fromEncoded("file://" + root.toPercentEncoding("/") + "/cr%E8me.flac")});
-    EXPECT_TRUE(m_store->handleDrop(&drop));
+    m_store->addDropped({LocalPath::fromUrl(QUrl::fromEncoded("file://" + root.toPercentEncoding("/") + "/cr%E8me.flac"))});
     ASSERT_TRUE(eventually([&] { return m_store->tracks().size() == 2; }));
     ASSERT_TRUE(finishAnalyses());
 
-    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[0]->url()), root + "/m/caf\xe9.wav");
-    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[1]->url()), root + "/cr\xe8me.flac");
-    QStringList analysed = m_analyzer->started();
+    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[0]->path()), root + "/m/caf\xe9.wav");
+    EXPECT_EQ(LocalPath::toBytes(m_store->tracks()[1]->path()), root + "/cr\xe8me.flac");
+    QStringList analysed = m_services.analyzer->started();
     analysed.sort();
     EXPECT_EQ(analysed, (QStringList{LocalPath::fromBytes("caf\xe9.wav"), LocalPath::fromBytes("cr\xe8me.flac")}));
     EXPECT_EQ(m_store->tracks()[1]->state(), Track::State::done);
@@ -202,12 +182,12 @@ TEST_F(StoreAdd, NamesThatAreNotUtf8ReachTheAnalyserAsTheirOwnBytes)
 TEST_F(StoreAdd, BrowseAddsEverythingPickedAtOnce)
 {
     file("M/a.wav");
-    m_dialogPicks = {file("z.wav"), path("M")};
+    m_services.picks = {file("z.wav"), path("M")};
     QSignalSpy tracksSpy(m_store.get(), &Store::tracksChanged);
 
     m_store->browse();
 
-    EXPECT_EQ(m_openDialogRuns, 1);
+    EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(tracksSpy.count(), 1);
     EXPECT_EQ(names(), (QStringList{"z.wav", "a.wav"}));
 }
@@ -216,7 +196,7 @@ TEST_F(StoreAdd, CancelledBrowseChangesNothing)
 {
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
     m_store->browse();
-    EXPECT_EQ(m_openDialogRuns, 1);
+    EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_TRUE(m_store->tracks().isEmpty());
     EXPECT_EQ(changedSpy.count(), 0);
 }

@@ -87,12 +87,12 @@ TEST_F(StoreEdit, RemovingThePlayingTrackStopsItOthersPlayOn)
     m_store->move(1);
     m_store->removeSelected(); // b goes, a plays on
     EXPECT_EQ(m_store->playing(), m_store->tracks()[0]->id());
-    EXPECT_EQ(*m_playerLog, (QStringList{"play a.wav"}));
+    EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav"}));
 
     m_store->move(-1);
     m_store->removeSelected(); // a goes and stops
     EXPECT_TRUE(m_store->playing().isNull());
-    EXPECT_EQ(*m_playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
+    EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
 }
 
 TEST_F(StoreEdit, ClearStopsPlaybackAndLeavesTheToast)
@@ -102,7 +102,7 @@ TEST_F(StoreEdit, ClearStopsPlaybackAndLeavesTheToast)
     m_store->flash("Exported");
     m_store->clear();
     EXPECT_TRUE(m_store->playing().isNull());
-    EXPECT_EQ(m_playerLog->last(), "drop a.wav");
+    EXPECT_EQ(m_services.playerLog->last(), "drop a.wav");
     EXPECT_EQ(m_store->toast(), "Exported");
 }
 
@@ -122,7 +122,7 @@ TEST_F(StoreEdit, TogglePlayStartsStopsAndSwitches)
     m_store->togglePlay();
     EXPECT_EQ(m_store->playing(), b);
 
-    EXPECT_EQ(*m_playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav", "play a.wav", "stop a.wav",
+    EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav", "play a.wav", "stop a.wav",
                                          "drop a.wav", "play b.wav"}));
     EXPECT_TRUE(m_store->toast().isEmpty());
 }
@@ -133,7 +133,7 @@ TEST_F(StoreEdit, TogglePlayWithNothingSelectedDoesNothing)
     m_store->togglePlay();
     EXPECT_EQ(changedSpy.count(), 0);
     EXPECT_TRUE(m_store->toast().isEmpty());
-    EXPECT_TRUE(m_playerLog->isEmpty());
+    EXPECT_TRUE(m_services.playerLog->isEmpty());
 }
 
 TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
@@ -146,14 +146,14 @@ TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
 
     EXPECT_EQ(m_store->toast(), "Can't play");
     EXPECT_TRUE(m_store->playing().isNull());
-    EXPECT_EQ(*m_playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
+    EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
 }
 
 TEST_F(StoreEdit, StopWithNothingPlayingIsHarmless)
 {
     m_store->stop();
     EXPECT_TRUE(m_store->playing().isNull());
-    EXPECT_TRUE(m_playerLog->isEmpty());
+    EXPECT_TRUE(m_services.playerLog->isEmpty());
 }
 
 TEST_F(StoreEdit, ToastGoesFourteenHundredMillisecondsAfterTheLastFlash)
@@ -162,15 +162,15 @@ TEST_F(StoreEdit, ToastGoesFourteenHundredMillisecondsAfterTheLastFlash)
 
     m_store->flash("A");
     EXPECT_EQ(m_store->toast(), "A");
-    m_toastTimer->advance(1000ms);
+    m_services.toastTimer->advance(1000ms);
     m_store->flash("B");
     EXPECT_EQ(m_store->toast(), "B");
 
-    m_toastTimer->advance(1399ms); // 2.399 s after the first flash
+    m_services.toastTimer->advance(1399ms); // 2.399 s after the first flash
     EXPECT_EQ(m_store->toast(), "B");
-    m_toastTimer->advance(1ms);
+    m_services.toastTimer->advance(1ms);
     EXPECT_TRUE(m_store->toast().isEmpty());
-    m_toastTimer->advance(5000ms);
+    m_services.toastTimer->advance(5000ms);
     EXPECT_TRUE(m_store->toast().isEmpty()); // the first flash's clear never comes back
 
     ASSERT_EQ(toastSpy.count(), 3);

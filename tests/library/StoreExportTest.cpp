@@ -62,13 +62,13 @@ TEST_F(StoreExport, AnalysedTracksInListOrderWithTheShownTempo)
     m_store->add({first, broken, quoted});
     ASSERT_TRUE(finishAnalyses());
     m_store->tracks()[2]->setBpmFactor(2.0);
-    m_exportTarget = path("out.csv");
+    m_services.exportTarget = path("out.csv");
 
     m_store->exportCSV();
 
-    EXPECT_EQ(contents(m_exportTarget), header + lineFor(first, "64") + lineFor(quoted, "128"));
+    EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(first, "64") + lineFor(quoted, "128"));
     EXPECT_EQ(m_store->toast(), "Exported");
-    EXPECT_EQ(m_saveDialogRuns, 1);
+    EXPECT_EQ(m_services.saveDialogRuns, 1);
 }
 
 TEST_F(StoreExport, ExportingAgainReplacesTheFile)
@@ -76,29 +76,29 @@ TEST_F(StoreExport, ExportingAgainReplacesTheFile)
     const QString song = file("a.wav");
     m_store->add({song, file("b.wav")});
     ASSERT_TRUE(finishAnalyses());
-    m_exportTarget = path("out.csv");
+    m_services.exportTarget = path("out.csv");
     m_store->exportCSV();
     m_store->removeSelected();
 
     m_store->exportCSV();
 
-    EXPECT_EQ(contents(m_exportTarget), header + lineFor(path("b.wav"), "64"));
+    EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(path("b.wav"), "64"));
     EXPECT_TRUE(m_root.entryList(QDir::Files | QDir::Hidden).filter("out.csv").size() == 1)
         << "no temporary file may stay behind";
 }
 
 TEST_F(StoreExport, NothingHappensWithoutAnalysedTracks)
 {
-    m_exportTarget = path("out.csv");
+    m_services.exportTarget = path("out.csv");
     m_store->exportCSV(); // empty library
 
     m_store->add({file("bad.wav"), file("pending.wav")});
-    m_analyzer->release("bad.wav");
+    m_services.analyzer->release("bad.wav");
     ASSERT_TRUE(eventually([&] { return m_store->tracks()[0]->state() == Track::State::failed; }));
     m_store->exportCSV(); // one failed, one still analysing
 
-    EXPECT_EQ(m_saveDialogRuns, 0);
-    EXPECT_FALSE(QFile::exists(m_exportTarget));
+    EXPECT_EQ(m_services.saveDialogRuns, 0);
+    EXPECT_FALSE(QFile::exists(m_services.exportTarget));
     EXPECT_TRUE(m_store->toast().isEmpty());
 }
 
@@ -106,9 +106,9 @@ TEST_F(StoreExport, CancelledDialogWritesNothing)
 {
     m_store->add({file("a.wav")});
     ASSERT_TRUE(finishAnalyses());
-    m_exportTarget.clear();
+    m_services.exportTarget.clear();
     m_store->exportCSV();
-    EXPECT_EQ(m_saveDialogRuns, 1);
+    EXPECT_EQ(m_services.saveDialogRuns, 1);
     EXPECT_TRUE(m_store->toast().isEmpty());
 }
 
@@ -119,14 +119,14 @@ TEST_F(StoreExport, FailedWriteSaysSoAndLeavesTheTargetAlone)
 
     // A folder in the way of the final rename: nothing can replace it.
     const QString inTheWay = file("blocked.csv/keep.txt");
-    m_exportTarget = path("blocked.csv");
+    m_services.exportTarget = path("blocked.csv");
     m_store->exportCSV();
     EXPECT_EQ(m_store->toast(), "Couldn't save");
     EXPECT_EQ(contents(inTheWay), "x");
 
     // A folder that does not exist.
     m_store->flash("");
-    m_exportTarget = path("gone/out.csv");
+    m_services.exportTarget = path("gone/out.csv");
     m_store->exportCSV();
     EXPECT_EQ(m_store->toast(), "Couldn't save");
 
@@ -141,7 +141,7 @@ TEST_F(StoreExport, FailedWriteKeepsAnExistingFileUnchanged)
     ASSERT_TRUE(finishAnalyses());
     const QString target = touch(m_root, "locked/out.csv", "earlier export\n");
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    m_exportTarget = target;
+    m_services.exportTarget = target;
 
     m_store->exportCSV();
 
@@ -167,7 +167,7 @@ TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
         m_store->add(songs);
         ASSERT_TRUE(finishAnalyses());
         ASSERT_EQ(tracks < 100, expected.size() < writeBuffer) << expected.size();
-        m_exportTarget = touch(m_root, "out.csv", "earlier export\n");
+        m_services.exportTarget = touch(m_root, "out.csv", "earlier export\n");
         m_store->flash("");
 
         {
@@ -176,13 +176,13 @@ TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
         }
 
         EXPECT_EQ(m_store->toast(), "Couldn't save");
-        EXPECT_EQ(contents(m_exportTarget), "earlier export\n");
+        EXPECT_EQ(contents(m_services.exportTarget), "earlier export\n");
         EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden).filter(".csv"), QStringList{"out.csv"})
             << "no temporary file left";
 
         m_store->exportCSV(); // and without the limit the same export works
         EXPECT_EQ(m_store->toast(), "Exported");
-        EXPECT_EQ(contents(m_exportTarget), expected);
+        EXPECT_EQ(contents(m_services.exportTarget), expected);
     }
 }
 

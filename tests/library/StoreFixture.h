@@ -1,8 +1,10 @@
 #pragma once
 
-#include "LibraryFakes.h"
+#include "FakeStoreServices.h"
 #include "LocalPath.h"
+#include "QtPrinting.h"
 #include "Store.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -10,39 +12,15 @@
 
 #include <filesystem>
 
-// A store with every outside service faked: gated analyses (closed until the
-// test opens them), scripted dialogs, a logging player and a hand-moved
-// toast clock. Files live in a fresh temporary folder.
+// A store with every outside service faked, every analysis held until the
+// test releases it, and the player's drops logged. Files live in a fresh
+// temporary folder.
 class StoreFixture : public testing::Test {
 protected:
-    StoreFixture()
-    {
-        Store::Services services;
-        services.analyze = [analyzer = m_analyzer](const std::filesystem::path& path) { return (*analyzer)(path); };
-        services.chooseFilesToAdd = [this] {
-            ++m_openDialogRuns;
-            return m_dialogPicks;
-        };
-        services.chooseExportPath = [this] {
-            ++m_saveDialogRuns;
-            return m_exportTarget;
-        };
-        services.openPlayer = [log = m_playerLog](const QString& path) -> std::unique_ptr<PreviewPlayer> {
-            const QString name = QFileInfo(path).fileName();
-            if (name.startsWith("unplayable"))
-                return nullptr;
-            return std::make_unique<LoggingPlayer>(name, log);
-        };
-        auto toastTimer = std::make_unique<ManualDelayedTask>();
-        m_toastTimer = toastTimer.get();
-        services.toastWork = std::move(toastTimer);
-        m_store = std::make_unique<Store>(std::move(services));
-    }
-
     ~StoreFixture() override
     {
         // Running analyses must be able to finish before the store waits for them.
-        m_analyzer->open();
+        m_services.releaseAnalyses();
         m_store.reset();
         // QTemporaryDir cannot see names that are not UTF-8; this removes them too.
         std::error_code error;
@@ -57,7 +35,7 @@ protected:
     {
         QStringList result;
         for (const auto& track : m_store->tracks())
-            result << QFileInfo(track->url()).fileName();
+            result << QFileInfo(track->path()).fileName();
         return result;
     }
 
@@ -67,18 +45,12 @@ protected:
     // Lets every analysis run and waits until the list has none pending.
     bool finishAnalyses()
     {
-        m_analyzer->open();
+        m_services.releaseAnalyses();
         return eventually([&] { return m_store->pendingCount() == 0; });
     }
 
     QTemporaryDir m_tmp;
     QDir m_root{m_tmp.path()};
-    std::shared_ptr<GatedAnalyzer> m_analyzer = std::make_shared<GatedAnalyzer>();
-    std::shared_ptr<QStringList> m_playerLog = std::make_shared<QStringList>();
-    QStringList m_dialogPicks;
-    int m_openDialogRuns = 0;
-    QString m_exportTarget;
-    int m_saveDialogRuns = 0;
-    ManualDelayedTask* m_toastTimer = nullptr;
-    std::unique_ptr<Store> m_store;
+    FakeStoreServices m_services{ScriptedAnalyzer::Gate::everyFile, LoggingPlayer::Drops::logged};
+    std::unique_ptr<Store> m_store = m_services.makeStore();
 };

@@ -46,7 +46,7 @@ TEST(Track, NewTrackIsQueuedWithoutResult)
     EXPECT_FALSE(track.result().has_value());
     EXPECT_FALSE(track.bpm().has_value());
     EXPECT_EQ(track.bpmFactor(), 1.0);
-    EXPECT_EQ(track.url(), "/x/a.wav");
+    EXPECT_EQ(track.path(), "/x/a.wav");
     EXPECT_FALSE(track.id().isNull());
 }
 

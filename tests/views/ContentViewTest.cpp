@@ -4,6 +4,7 @@
 #include "EmptyState.h"
 #include "Footer.h"
 #include "Header.h"
+#include "LocalPath.h"
 #include "ToastView.h"
 #include "TrackList.h"
 #include "ViewFixture.h"
@@ -42,7 +43,7 @@ protected:
         return data;
     }
 
-    ContentView m_view{*m_store, revealLog()};
+    ContentView m_view{*m_store};
 };
 
 TEST_F(ContentViewTest, ColumnStacksHeaderRuleBodyRuleFooter)
@@ -124,6 +125,25 @@ TEST_F(ContentViewTest, FileDragsShowTheOverlayOtherDragsNothing)
     dragIn(*files({file("c.mp3")}));
     EXPECT_TRUE(m_view.dropOverlay()->showsWord());
     dragOut();
+}
+
+TEST(DroppedPaths, AreTheLocalItemsOfADragInOrderWithTheirBytes)
+{
+    QMimeData text;
+    text.setText("/not/a/location.wav");
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/a.mp3")});
+    const QMimeData empty;
+    EXPECT_EQ(ContentView::droppedPaths(&text), QStringList());
+    EXPECT_EQ(ContentView::droppedPaths(&web), QStringList());
+    EXPECT_EQ(ContentView::droppedPaths(&empty), QStringList());
+    EXPECT_EQ(ContentView::droppedPaths(nullptr), QStringList());
+
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile("/music/M"), QUrl("https://example.org/x.mp3"), QUrl::fromLocalFile("/z.mp3"),
+                   QUrl::fromEncoded("file:///music/cr%E8me.flac")});
+    EXPECT_EQ(ContentView::droppedPaths(&mixed),
+              (QStringList{"/music/M", "/z.mp3", LocalPath::fromBytes("/music/cr\xe8me.flac")}));
 }
 
 TEST_F(ContentViewTest, NoInnerViewTakesDragsAwayFromTheWindow)

@@ -54,7 +54,7 @@ class DetailTest : public ViewFixture {
 protected:
     std::unique_ptr<Detail> detailFor(int row)
     {
-        auto detail = std::make_unique<Detail>(m_store->tracks()[row], *m_store, revealLog());
+        auto detail = std::make_unique<Detail>(m_store->tracks()[row], *m_store);
         detail->resize(639, 602);
         detail->show();
         return detail;
@@ -81,7 +81,7 @@ TEST_F(DetailTest, PendingTrackShowsTheScanningWheelUntilItsResultArrives)
     EXPECT_FALSE(wheel->selected());
     EXPECT_EQ(wheel->size(), QSize(300, 300));
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return detail->form() == Detail::Form::result; }));
     ASSERT_TRUE(result(*detail));
     EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (Key{9, Mode::minor}));
@@ -100,7 +100,7 @@ TEST_F(DetailTest, FailedTrackShowsTheFixedTextsAndKeepsBothButtons)
     EXPECT_EQ(detail->playButton()->title(), "▶ Play");
     EXPECT_EQ(detail->revealButton()->title(), "Folder");
     QTest::mouseClick(detail->revealButton(), Qt::LeftButton);
-    EXPECT_EQ(m_revealed, QStringList{"bad"});
+    EXPECT_EQ(m_services.revealed, QStringList{"bad"});
 }
 
 TEST_F(DetailTest, TopBarShowsTheFileNameAndThePreviewState)
@@ -217,7 +217,7 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
     // be made shorter than its layout's minimum.
     QWidget window;
     window.resize(479, 900);
-    auto* detail = new Detail(m_store->tracks()[0], *m_store, revealLog(), &window);
+    auto* detail = new Detail(m_store->tracks()[0], *m_store, &window);
     window.show();
     ResultView* r = result(*detail);
     ASSERT_TRUE(r);

@@ -20,20 +20,20 @@ protected:
 TEST_F(EmptyStateTest, AClickAnywhereOpensTheDialogOnce)
 {
     for (QPoint at : {QPoint(5, 5), QPoint(320, 5), QPoint(635, 595)}) {
-        const int before = m_openDialogRuns;
+        const int before = m_services.openDialogRuns;
         QTest::mouseClick(&m_view, Qt::LeftButton, {}, at);
-        EXPECT_EQ(m_openDialogRuns, before + 1) << at.x() << "," << at.y();
+        EXPECT_EQ(m_services.openDialogRuns, before + 1) << at.x() << "," << at.y();
     }
     // On the wheel and the texts, which pass the click on to the area.
     QTest::mouseClick(m_view.wheel(), Qt::LeftButton);
     QTest::mouseClick(m_view.dropText(), Qt::LeftButton);
-    EXPECT_EQ(m_openDialogRuns, 5);
+    EXPECT_EQ(m_services.openDialogRuns, 5);
 }
 
 TEST_F(EmptyStateTest, TheBrowseButtonOpensTheDialogOnce)
 {
     QTest::mouseClick(m_view.browseButton(), Qt::LeftButton);
-    EXPECT_EQ(m_openDialogRuns, 1);
+    EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(m_view.browseButton()->title(), "or browse");
     EXPECT_EQ(m_view.browseButton()->color(), Palette::accent());
 }
@@ -41,7 +41,7 @@ TEST_F(EmptyStateTest, TheBrowseButtonOpensTheDialogOnce)
 TEST_F(EmptyStateTest, OnlyALeftClickOpensTheDialog)
 {
     QTest::mouseClick(&m_view, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(m_openDialogRuns, 0);
+    EXPECT_EQ(m_services.openDialogRuns, 0);
 }
 
 TEST_F(EmptyStateTest, DropAudioTurnsAccentUnderThePointer)

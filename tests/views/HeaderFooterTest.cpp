@@ -31,7 +31,7 @@ TEST_F(HeaderFooter, FooterFollowsTheLibraryAndItsAnalyses)
     add({"a.mp3", "wait.mp3"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1"; }));
     EXPECT_EQ(footer.statusText(), "2 files · analyzing 1");
-    m_analyzer->open();
+    m_services.analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files"; }));
     m_store->clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "Key · BPM · Wheel"; }));
@@ -51,7 +51,7 @@ TEST_F(HeaderFooter, FooterStatusTakesTheWidthOfEachNewText)
 
     add({"a.mp3", "wait.mp3"}); // a longer line
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1" && fitsItsText(); }));
-    m_analyzer->open(); // a shorter one
+    m_services.analyzer->open(); // a shorter one
     EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files" && fitsItsText(); }));
 }
 
@@ -85,9 +85,9 @@ TEST_F(HeaderFooter, AddButtonOpensTheDialog)
     Header header(*m_store);
     header.show();
     add({"a.mp3"});
-    m_dialogPicks = {file("b.mp3")};
+    m_services.picks = {file("b.mp3")};
     QTest::mouseClick(header.addButton(), Qt::LeftButton);
-    EXPECT_EQ(m_openDialogRuns, 1);
+    EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(m_store->tracks().size(), 2);
 }
 

@@ -105,15 +105,14 @@ TEST_F(RowMenuTest, EntriesCopyOrRevealTheirOwnTrackWithoutChangingTheSelection)
     add({"First.mp3", "Song.mp3"});
     track(1).setBpmFactor(2.0);
     const QUuid selected = m_store->selection();
-    const RevealFile reveal = revealLog();
 
-    RowMenu::run(RowMenu::Action::copyKey, track(1), *m_store, reveal);
+    RowMenu::run(RowMenu::Action::copyKey, track(1), *m_store);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Am");
     EXPECT_EQ(m_store->toast(), "Copied  Am");
-    RowMenu::run(RowMenu::Action::copyBpm, track(1), *m_store, reveal);
+    RowMenu::run(RowMenu::Action::copyBpm, track(1), *m_store);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "128");
-    RowMenu::run(RowMenu::Action::reveal, track(1), *m_store, reveal);
-    EXPECT_EQ(m_revealed, QStringList{"Song"});
+    RowMenu::run(RowMenu::Action::reveal, track(1), *m_store);
+    EXPECT_EQ(m_services.revealed, QStringList{"Song"});
     EXPECT_EQ(m_store->selection(), selected);
 }
 

@@ -45,7 +45,7 @@ TEST_F(ToastViewTest, MessageShowsInCapitalsAndLeavesWhenTheStoreClearsIt)
     EXPECT_EQ(pill.bottom() + 1, 680 - 46);
     EXPECT_NEAR(pill.center().x(), 520, 1);
 
-    m_toastTimer->fire();
+    m_services.toastTimer->fire();
     EXPECT_TRUE(m_toast->isAnimating());
     finish();
     EXPECT_FALSE(m_toast->isVisible());
@@ -67,7 +67,7 @@ TEST_F(ToastViewTest, AMessageDuringTheExitComesBack)
 {
     m_store->flash("Exported");
     finish();
-    m_toastTimer->fire();
+    m_services.toastTimer->fire();
     m_store->flash("Exported");
     finish();
     EXPECT_TRUE(m_toast->isVisible());

@@ -36,7 +36,7 @@ protected:
         for (int i = 0; i < rows; ++i)
             names << QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
         add(names);
-        m_list = std::make_unique<TrackList>(*m_store, revealLog());
+        m_list = std::make_unique<TrackList>(*m_store);
         m_list->resize(TrackList::listWidth, height);
         m_list->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_list->verticalScrollBar()->maximum() > 0 || rows * 54 <= height; }));
@@ -54,7 +54,7 @@ TEST_F(TrackListTest, ExistingSelectionCausesNoScrollWhenShown)
         names << QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
     add(names);
     m_store->setSelection(track(25).id());
-    TrackList list(*m_store, revealLog());
+    TrackList list(*m_store);
     list.resize(TrackList::listWidth, 300);
     list.show();
     QTest::qWait(50);
@@ -109,7 +109,7 @@ TEST_F(TrackListTest, AClickSelectsTheRowAnywhereInItsRectangle)
 TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
 {
     add({"a.mp3", "b.mp3"});
-    m_list = std::make_unique<TrackList>(*m_store, revealLog());
+    m_list = std::make_unique<TrackList>(*m_store);
     m_list->resize(TrackList::listWidth, 300);
     m_list->show();
     EXPECT_FALSE(m_list->isSpinning());
@@ -118,7 +118,7 @@ TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
     EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::analyzing; }));
     EXPECT_TRUE(m_list->isSpinning());
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::done; }));
     EXPECT_FALSE(m_list->isSpinning());
 }
@@ -146,7 +146,7 @@ TEST_F(TrackListTest, AFinishedAnalysisRepaintsOnlyItsRow)
     QTest::qWait(100); // the insertion's layout and paint are over
     PaintLog log(m_list->viewport());
 
-    m_analyzer->open();
+    m_services.analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return track(4).state() == Track::State::done; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }));
     QTest::qWait(50);

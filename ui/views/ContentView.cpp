@@ -3,9 +3,9 @@
 #include "Detail.h"
 #include "DropOverlay.h"
 #include "EmptyState.h"
-#include "FileManager.h"
 #include "Footer.h"
 #include "Header.h"
+#include "LocalPath.h"
 #include "Palette.h"
 #include "Rule.h"
 #include "Store.h"
@@ -18,13 +18,11 @@
 #include <QPainter>
 #include <QUrl>
 
-#include <algorithm>
 #include <QVBoxLayout>
 
-ContentView::ContentView(Store& store, RevealFile reveal, QWidget* parent)
+ContentView::ContentView(Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
-      m_reveal(std::move(reveal)),
       m_header(new Header(store, this)),
       m_footer(new Footer(store, this)),
       m_body(new QWidget(this)),
@@ -52,17 +50,16 @@ ContentView::ContentView(Store& store, RevealFile reveal, QWidget* parent)
     showBody();
 }
 
-RevealFile ContentView::defaultReveal()
+QStringList ContentView::droppedPaths(const QMimeData* data)
 {
-    return [](const Track& track) { FileManager::reveal(track); };
-}
-
-bool ContentView::acceptsDrag(const QMimeData* data)
-{
+    QStringList paths;
     if (!data || !data->hasUrls())
-        return false;
+        return paths;
     const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            paths << LocalPath::fromUrl(url);
+    return paths;
 }
 
 void ContentView::discard(QWidget* widget)
@@ -97,7 +94,7 @@ void ContentView::showBody()
         auto* row = new QHBoxLayout(m_split);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        m_list = new TrackList(m_store, m_reveal, m_split);
+        m_list = new TrackList(m_store, m_split);
         m_detailArea = new QWidget(m_split);
         auto* detailLayout = new QVBoxLayout(m_detailArea);
         detailLayout->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +123,7 @@ void ContentView::showDetail()
     if (!selected || !m_detailArea)
         return;
     const int row = m_store.indexOf(wanted);
-    m_detail = new Detail(m_store.tracks()[row], m_store, m_reveal, m_detailArea);
+    m_detail = new Detail(m_store.tracks()[row], m_store, m_detailArea);
     m_detailArea->layout()->addWidget(m_detail);
     m_detail->show();
 }
@@ -156,7 +153,7 @@ void ContentView::resizeEvent(QResizeEvent* event)
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!acceptsDrag(event->mimeData())) {
+    if (droppedPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -180,8 +177,11 @@ void ContentView::dragLeaveEvent(QDragLeaveEvent*)
 void ContentView::dropEvent(QDropEvent* event)
 {
     setDragging(false);
-    if (m_store.handleDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
         event->ignore();
+        return;
+    }
+    m_store.addDropped(paths);
+    event->acceptProposedAction();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RevealFile.h"
 
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -24,12 +24,11 @@ class TrackList;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    explicit ContentView(Store& store, RevealFile reveal = defaultReveal(), QWidget* parent = nullptr);
+    explicit ContentView(Store& store, QWidget* parent = nullptr);
 
-    // The desktop file manager's reveal.
-    static RevealFile defaultReveal();
-    // True when a drag carries at least one local file or folder.
-    static bool acceptsDrag(const QMimeData* data);
+    // The local files and folders a drag carries, as paths; empty for any
+    // other drag.
+    static QStringList droppedPaths(const QMimeData* data);
 
     Header* header() const { return m_header; }
     Footer* footer() const { return m_footer; }
@@ -55,7 +54,6 @@ private:
     static void discard(QWidget* widget);
 
     Store& m_store;
-    RevealFile m_reveal;
     Header* m_header;
     Footer* m_footer;
     QWidget* m_body;

@@ -49,13 +49,13 @@ Detail::Form Detail::formFor(Track::State state)
     return Form::scanning;
 }
 
-Detail::Detail(std::shared_ptr<Track> track, Store& store, RevealFile reveal, QWidget* parent)
+Detail::Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent)
     : QWidget(parent), m_track(std::move(track)), m_store(store)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeTopBar(std::move(reveal)));
+    column->addWidget(makeTopBar());
     column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
     column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
@@ -65,7 +65,7 @@ Detail::Detail(std::shared_ptr<Track> track, Store& store, RevealFile reveal, QW
     showPlaying();
 }
 
-QWidget* Detail::makeTopBar(RevealFile reveal)
+QWidget* Detail::makeTopBar()
 {
     auto* bar = new QWidget(this);
     bar->setFixedHeight(topBarHeight);
@@ -73,12 +73,7 @@ QWidget* Detail::makeTopBar(RevealFile reveal)
     m_fileName->setElideMode(Qt::ElideMiddle);
     m_fileName->setAccessibleName(m_track->fileName());
     m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
-    m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(),
-                              [this, reveal = std::move(reveal)] {
-                                  if (reveal)
-                                      reveal(*m_track);
-                              },
-                              bar);
+    m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(), [this] { m_store.reveal(*m_track); }, bar);
     m_reveal->setAccessibleName(QStringLiteral("Show in Folder"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(topBarLeft, 0, topBarRight, 0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RevealFile.h"
 #include "Track.h"
 
 #include <QWidget>
@@ -26,7 +25,7 @@ public:
     static constexpr int wheelSize = 300;
     static constexpr int minimumGap = 16;
 
-    Detail(std::shared_ptr<Track> track, Store& store, RevealFile reveal, QWidget* parent = nullptr);
+    Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent = nullptr);
 
     const Track& track() const { return *m_track; }
     Form form() const { return m_form; }
@@ -45,7 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* makeTopBar(RevealFile reveal);
+    QWidget* makeTopBar();
     void showForm();
     void showPlaying();
     // The height between the two smallest gaps goes to the form.

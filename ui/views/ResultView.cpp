@@ -97,6 +97,5 @@ void ResultView::showTempo()
 
 void ResultView::setFactor(double factor)
 {
-    m_track->setBpmFactor(factor);
-    m_store.notifyChanged();
+    m_store.setBpmFactor(m_track->id(), factor);
 }

@@ -19,13 +19,12 @@ QList<Entry> entries(const Track& track)
     return list;
 }
 
-void run(Action action, const Track& track, Store& store, const RevealFile& reveal)
+void run(Action action, const Track& track, Store& store)
 {
     const std::optional<TrackAnalysis> result = track.result();
     switch (action) {
     case Action::reveal:
-        if (reveal)
-            reveal(track);
+        store.reveal(track);
         break;
     case Action::copyKey:
         if (result)
@@ -38,14 +37,14 @@ void run(Action action, const Track& track, Store& store, const RevealFile& reve
     }
 }
 
-void populate(QMenu& menu, const Track& track, Store& store, const RevealFile& reveal)
+void populate(QMenu& menu, const Track& track, Store& store)
 {
     for (const Entry& entry : entries(track)) {
         QAction* item = menu.addAction(entry.title);
         // The track may leave the list while the menu is open; the action is
         // bound to the object, which the caller keeps alive until the menu closes.
         QObject::connect(item, &QAction::triggered, &menu,
-                         [action = entry.action, &track, &store, reveal] { run(action, track, store, reveal); });
+                         [action = entry.action, &track, &store] { run(action, track, store); });
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RevealFile.h"
 
 #include <QList>
 #include <QString>
@@ -25,9 +24,9 @@ struct Entry {
 QList<Entry> entries(const Track& track);
 
 // Runs one entry for `track`.
-void run(Action action, const Track& track, Store& store, const RevealFile& reveal);
+void run(Action action, const Track& track, Store& store);
 
 // Fills `menu` with the entries for `track`; each runs for that track.
-void populate(QMenu& menu, const Track& track, Store& store, const RevealFile& reveal);
+void populate(QMenu& menu, const Track& track, Store& store);
 
 } // namespace RowMenu

@@ -25,10 +25,9 @@ constexpr int rowHeight = int(RowLayout::height);
 constexpr int wheelStep = rowHeight / 2;
 } // namespace
 
-TrackList::TrackList(Store& store, RevealFile reveal, QWidget* parent)
+TrackList::TrackList(Store& store, QWidget* parent)
     : QListView(parent),
       m_store(store),
-      m_reveal(std::move(reveal)),
       m_model(new TrackListModel(store, this)),
       m_delegate(new RowDelegate(this))
 {
@@ -274,7 +273,7 @@ void TrackList::openMenu(int row, const QPoint& globalPosition)
     const std::shared_ptr<Track> track = m_store.tracks()[row];
     QMenu menu(this);
     MenuLook::apply(menu);
-    RowMenu::populate(menu, *track, m_store, m_reveal);
+    RowMenu::populate(menu, *track, m_store);
     menu.exec(globalPosition);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RevealFile.h"
 
 #include <QListView>
 #include <QTimer>
@@ -28,7 +27,7 @@ class TrackList : public QListView {
 public:
     static constexpr int listWidth = 400;
 
-    TrackList(Store& store, RevealFile reveal, QWidget* parent = nullptr);
+    explicit TrackList(Store& store, QWidget* parent = nullptr);
 
     TrackListModel* trackModel() const { return m_model; }
     RowDelegate* rowDelegate() const { return m_delegate; }
@@ -81,7 +80,6 @@ private:
     std::pair<int, int> visibleRows() const;
 
     Store& m_store;
-    RevealFile m_reveal;
     TrackListModel* m_model;
     RowDelegate* m_delegate;
     QVariantAnimation m_scroll;

@@ -1,5 +1,6 @@
-#include "LibraryFakes.h"
+#include "DesktopServices.h"
 #include "Store.h"
+#include "TestFiles.h"
 #include "WavBytes.h"
 
 #include <QTemporaryDir>
@@ -24,15 +25,14 @@ QByteArray toneWav()
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-// The process's store with the real analysis behind its queue.
-TEST(SharedStore, IsOneStoreThatAnalysesRealFiles)
+// The application's store, with the real analysis behind its queue.
+TEST(DesktopServices, GiveAStoreThatAnalysesRealFiles)
 {
     QTemporaryDir dir;
     const QString song = touch(dir.path(), "tone.wav", toneWav());
     const QString notAudio = touch(dir.path(), "notes.wav", "not audio\n");
 
-    Store& store = Store::shared();
-    EXPECT_EQ(&store, &Store::shared());
+    Store store(desktopServices());
     store.add({song, notAudio});
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.pendingCount() == 0; }, 30000));
 
@@ -40,7 +40,6 @@ TEST(SharedStore, IsOneStoreThatAnalysesRealFiles)
     ASSERT_EQ(store.tracks()[0]->state(), Track::State::done);
     EXPECT_NEAR(store.tracks()[0]->result()->duration, 3.0, 0.01);
     EXPECT_EQ(store.tracks()[1]->state(), Track::State::failed);
-    store.clear();
 }
 
 } // namespace

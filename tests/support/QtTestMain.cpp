@@ -1,9 +1,15 @@
+// The main() of every suite that needs an application object: the clipboard,
+// the event loop that posted tasks run on, widgets, and (where the suite
+// shows text) the shipped fonts.
+
+#ifdef ZOVRA_TEST_REGISTERS_FONTS
+#include "Fonts.h"
+#endif
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-// The store needs an application object: the clipboard, the dialogs it
-// never opens here, and the event loop its posted tasks run on.
 int main(int argc, char** argv)
 {
     // Test discovery runs the binary without the test environment.
@@ -13,6 +19,9 @@ int main(int argc, char** argv)
     // where none runs, so the platform offers no audio output at all.
     qputenv("PULSE_SERVER", "unix:/nonexistent/zovra-tests/native");
     QApplication app(argc, argv);
+#ifdef ZOVRA_TEST_REGISTERS_FONTS
+    Fonts::registerFonts();
+#endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 //   zovra-view-preview --shots folder [--scale 2]   PNGs, then exit
 
 #include "ContentView.h"
+#include "DesktopServices.h"
 #include "DropOverlay.h"
 #include "EmptyState.h"
 #include "FakeAnalyzer.h"
@@ -168,8 +169,7 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
     shots.take("detail-failed");
     select("A Very Long");
     store.togglePlay();
-    store.selected()->setBpmFactor(0.5);
-    store.notifyChanged();
+    store.setBpmFactor(store.selection(), 0.5);
     shots.take("detail-playing-halved");
     view.resize(880, 600); // the smallest window
     shots.take("smallest");
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     auto analyzer = std::make_shared<FakeAnalyzer>(delayMs);
     int browsed = 0;
 
-    Store::Services services;
+    Store::Services services = desktopServices();
     services.analyze = [analyzer](const std::filesystem::path& path) { return analyzer->analyze(path); };
     services.chooseFilesToAdd = [&] {
         ++browsed;
@@ -216,11 +216,12 @@ int main(int argc, char** argv)
                            touch(files, QStringLiteral("Browsed %1b.flac").arg(browsed))};
     };
     services.openPlayer = [](const QString&) { return std::make_unique<SilentPlayer>(); };
+    services.revealFile = [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.path())); };
     auto store = std::make_unique<Store>(std::move(services));
 
     int status = 0;
     {
-        ContentView view(*store, [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.url())); });
+        ContentView view(*store);
         view.resize(1040, 680);
         if (!shotsFolder.isEmpty()) {
             QDir().mkpath(shotsFolder);

@@ -1,5 +1,5 @@
 #include "FileDialogs.h"
-#include "LibraryFakes.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Store.h"
+
+// The store's services on this desktop: the engine's analysis, the file
+// dialogs, the default sound output, the file manager and the event loop's
+// timer.
+Store::Services desktopServices();

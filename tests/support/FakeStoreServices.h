@@ -1,0 +1,118 @@
+#pragma once
+
+#include "DelayedTask.h"
+#include "PreviewPlayer.h"
+#include "Result.h"
+#include "Store.h"
+#include "TrackAnalysis.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The analysis the fakes give: A minor with C major runner-up, confidence
+// 0.55, 64 BPM, 205 s (3:25).
+TrackAnalysis aMinorAnalysis();
+
+// Time moved by hand: a scheduled task runs when the clock reaches it, or at
+// once by fire().
+class ManualDelayedTask final : public DelayedTask {
+public:
+    void start(std::chrono::milliseconds delay, std::function<void()> task) override;
+    void cancel() override { m_task = nullptr; }
+
+    void advance(std::chrono::milliseconds by);
+    // Runs the scheduled task now, whatever its delay.
+    void fire();
+    bool pending() const { return bool(m_task); }
+
+private:
+    std::chrono::milliseconds m_now{0};
+    std::chrono::milliseconds m_due{0};
+    std::function<void()> m_task;
+};
+
+// A silent player that writes "play <file>" and "stop <file>" into a shared
+// log, and "drop <file>" when it goes if asked to.
+class LoggingPlayer final : public PreviewPlayer {
+public:
+    enum class Drops { unlogged, logged };
+    LoggingPlayer(QString name, std::shared_ptr<QStringList> log, Drops drops);
+    ~LoggingPlayer() override;
+    void play() override { *m_log << "play " + m_name; }
+    void stop() override { *m_log << "stop " + m_name; }
+
+private:
+    QString m_name;
+    std::shared_ptr<QStringList> m_log;
+    Drops m_drops;
+};
+
+// An analyser scripted by file name (as LocalPath decodes it, every byte
+// kept): names starting with "bad" fail, the others give `result`. A call
+// waits until the test opens the gate or releases its name: every call with
+// Gate::everyFile, only names starting with "wait" with Gate::waitNames.
+class ScriptedAnalyzer {
+public:
+    enum class Gate { waitNames, everyFile };
+    explicit ScriptedAnalyzer(Gate gate) : m_gate(gate) {}
+
+    Result<TrackAnalysis> operator()(const std::filesystem::path& path);
+
+    void release(const QString& name);
+    void open();
+    // Names of the files analysed so far, in the order the calls started.
+    QStringList started() const;
+    // Most calls that ran at once.
+    int maxRunning() const;
+
+    // Set before the first analysis starts.
+    TrackAnalysis result = aMinorAnalysis();
+
+private:
+    const Gate m_gate;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    QStringList m_started;
+    QSet<QString> m_releasedNames;
+    bool m_open = false;
+    int m_running = 0;
+    int m_maxRunning = 0;
+};
+
+// Every outside service of a store, faked: the scripted analyser; dialogs
+// that answer `picks` and `exportTarget` and count their runs; players that
+// log into `playerLog` (none for names starting with "unplayable"); reveals
+// noted by track name in `revealed`; a toast timer moved by hand. Outlives
+// the stores it makes.
+class FakeStoreServices {
+public:
+    explicit FakeStoreServices(ScriptedAnalyzer::Gate gate = ScriptedAnalyzer::Gate::waitNames,
+                               LoggingPlayer::Drops drops = LoggingPlayer::Drops::unlogged);
+
+    // The faked services, for a test that puts a real one in their place.
+    Store::Services services();
+    std::unique_ptr<Store> makeStore() { return std::make_unique<Store>(services()); }
+    // Lets every waiting analysis end; call before a store is destroyed.
+    void releaseAnalyses() { analyzer->open(); }
+
+    std::shared_ptr<ScriptedAnalyzer> analyzer;
+    QStringList picks;
+    QString exportTarget;
+    int openDialogRuns = 0;
+    int saveDialogRuns = 0;
+    std::shared_ptr<QStringList> playerLog = std::make_shared<QStringList>();
+    QStringList revealed;
+    // That of the last services made.
+    ManualDelayedTask* toastTimer = nullptr;
+
+private:
+    LoggingPlayer::Drops m_drops;
+};
