@@ -108,7 +108,7 @@ bool KeyHandler::copySelectedKeyAndTempo()
     const auto result = track ? track->result() : std::nullopt;
     if (!result)
         return false;
-    const std::string text = KeyNames::asciiShort(result->pitchClass, result->isMinor) + ' '
+    const std::string text = KeyNames::asciiShort(result->key) + ' '
                               + Fmt::bpm(track->bpm().value_or(0.0));
     m_store.copy(QString::fromStdString(text));
     return true;

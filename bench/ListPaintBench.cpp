@@ -38,8 +38,7 @@ struct Library {
         services.analyze = [](const std::filesystem::path& path) -> Result<TrackAnalysis> {
             const auto n = std::hash<std::string>{}(path.filename().string());
             TrackAnalysis a;
-            a.pitchClass = int64_t(n % 12);
-            a.isMinor = (n / 12) % 2 == 0;
+            a.key = {int(n % 12), (n / 12) % 2 == 0 ? Mode::minor : Mode::major};
             a.bpm = 80.0 + double(n % 90) + 0.5 * double(n % 2);
             a.duration = 120.0 + double(n % 300);
             return a;

@@ -122,19 +122,17 @@ QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
         return w.finish();
     }
     const TrackAnalysis& a = result.value();
-    const int pc = int(a.pitchClass);
-    const int altPc = int(a.altPitchClass);
     w.text("state", std::string("done"))
-        .integer("pitchClass", a.pitchClass)
-        .boolean("isMinor", a.isMinor)
+        .integer("pitchClass", a.key.pitchClass)
+        .boolean("isMinor", a.key.mode == Mode::minor)
         .number("keyStrength", a.keyStrength)
-        .integer("altPitchClass", a.altPitchClass)
-        .boolean("altIsMinor", a.altIsMinor)
+        .integer("altPitchClass", a.alt.pitchClass)
+        .boolean("altIsMinor", a.alt.mode == Mode::minor)
         .number("bpm", a.bpm)
         .number("duration", a.duration)
-        .text("key", KeyNames::asciiShort(pc, a.isMinor))
-        .text("altKey", KeyNames::asciiShort(altPc, a.altIsMinor))
-        .text("wheel", KeyNames::wheelCode(pc, a.isMinor))
+        .text("key", KeyNames::asciiShort(a.key))
+        .text("altKey", KeyNames::asciiShort(a.alt))
+        .text("wheel", KeyNames::wheelCode(a.key))
         .text("bpmText", Fmt::bpm(a.bpm))
         .text("lengthText", Fmt::duration(a.duration));
     return w.finish();

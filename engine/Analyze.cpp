@@ -58,7 +58,7 @@ Result<TrackAnalysis> analyze(const std::filesystem::path& path) noexcept
         const double duration = length.value();
         const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes->finish()));
         const double bpm = detectTempo(stages.onsets->finish(), stages.count, duration);
-        return TrackAnalysis{key.pc, key.minor, key.strength, key.altPc, key.altMinor, bpm, duration};
+        return TrackAnalysis{key.key, key.strength, key.alt, bpm, duration};
     } catch (...) {
         // Out of memory for the stages' outputs or an FFT plan, or anything
         // else thrown on the way: this file cannot be analysed here.

@@ -26,8 +26,7 @@ std::array<double, 12> sumOfNormalised(const std::array<double, 12>& a, const st
 
 struct Candidate {
     double score;
-    int root;
-    bool minor;
+    Key key;
 };
 
 } // namespace
@@ -77,8 +76,8 @@ KeyEstimate keyFromChroma(const PitchClassProfile& chroma)
     for (int r = 0; r < 12; ++r) {
         for (int j = 0; j < 12; ++j)
             rot[j] = chroma[(r + j) % 12];
-        candidates[2 * r] = {pearson(rot, majorProfile()), r, false};
-        candidates[2 * r + 1] = {pearson(rot, minorProfile()) + minorBias, r, true};
+        candidates[2 * r] = {pearson(rot, majorProfile()), {r, Mode::major}};
+        candidates[2 * r + 1] = {pearson(rot, minorProfile()) + minorBias, {r, Mode::minor}};
     }
     // Equal scores keep the order above: lower root first, major before minor.
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -86,7 +85,7 @@ KeyEstimate keyFromChroma(const PitchClassProfile& chroma)
     const Candidate& best = candidates[0];
     const Candidate& second = candidates[1];
     const double strength = std::max(std::min(0.5 * best.score + 6.0 * (best.score - second.score), 1.0), 0.0);
-    return {best.root, best.minor, strength, second.root, second.minor};
+    return {best.key, strength, second.key};
 }
 
 KeyEstimate detectKey(std::span<const float> samples)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Key.h"
 #include "NoteProfile.h"
 
 #include <array>
@@ -8,11 +9,9 @@
 namespace Engine {
 
 struct KeyEstimate {
-    int pc = 0;
-    bool minor = false;
+    Key key;
     double strength = 0; // 0...1
-    int altPc = 0;
-    bool altMinor = false;
+    Key alt;
 };
 
 // Key templates, index 0 = root: the Krumhansl-Kessler and Temperley profiles,

@@ -45,16 +45,15 @@ void checkAnalysed(const Result<Engine::DecodedAudio>& decoded, const Result<Tra
     }
     check(analysed.ok(), "a long enough signal is analysed");
     const TrackAnalysis& a = analysed.value();
-    check(a.pitchClass >= 0 && a.pitchClass < 12 && a.altPitchClass >= 0 && a.altPitchClass < 12,
+    check(a.key.pitchClass >= 0 && a.key.pitchClass < 12 && a.alt.pitchClass >= 0 && a.alt.pitchClass < 12,
           "pitch classes within 0...11");
-    check(a.pitchClass != a.altPitchClass || a.isMinor != a.altIsMinor, "runner-up differs from the key");
+    check(a.key != a.alt, "runner-up differs from the key");
     check(a.keyStrength >= 0 && a.keyStrength <= 1, "key strength within 0...1");
     check(std::isfinite(a.bpm) && a.bpm >= 0, "tempo finite and not negative");
     check(a.duration == decoded.value().duration, "analysis reports the decoded duration");
     const std::vector<float>& samples = decoded.value().samples;
     const Engine::KeyEstimate key = Engine::detectKey(samples);
-    const TrackAnalysis whole{key.pc, key.minor, key.strength, key.altPc, key.altMinor,
-                              Engine::detectTempo(samples, a.duration), a.duration};
+    const TrackAnalysis whole{key.key, key.strength, key.alt, Engine::detectTempo(samples, a.duration), a.duration};
     check(a == whole, "analysis gives exactly what the whole decoded signal gives");
 }
 

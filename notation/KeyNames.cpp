@@ -1,5 +1,7 @@
 #include "KeyNames.h"
 
+#include "KeyWheel.h"
+
 #include <array>
 
 namespace KeyNames {
@@ -11,37 +13,28 @@ constexpr std::array<const char*, 12> flats = {"C", "Db", "D", "Eb", "E", "F", "
 // Where the text must stay plain ASCII (CSV, clipboard); the same as sharps.
 constexpr const std::array<const char*, 12>& ascii = sharps;
 
-const char* mode(bool minor) { return minor ? " minor" : " major"; }
+const char* modeName(Mode mode) { return mode == Mode::minor ? " minor" : " major"; }
+const char* minorSuffix(Mode mode) { return mode == Mode::minor ? "m" : ""; }
 
 } // namespace
 
-WheelPosition wheel(int pc, bool minor)
+std::string wheelCode(Key key)
 {
-    // A minor key sits where its relative major (9 semitones up) sits.
-    const int p = minor ? pc - 9 : pc;
-    const int fifths = ((p * 7) % 12 + 12) % 12; // place on the circle of fifths from C
-    return {(fifths + 7) % 12 + 1, minor ? 'A' : 'B'};
-}
-
-std::string wheelCode(int pc, bool minor)
-{
-    const WheelPosition w = wheel(pc, minor);
+    const KeyWheel::Position w = KeyWheel::position(key);
     return std::to_string(w.number) + w.letter;
 }
 
-std::string shortName(int pc, bool minor) { return std::string(sharps[pc]) + (minor ? "m" : ""); }
+std::string shortName(Key key) { return std::string(sharps[key.pitchClass]) + minorSuffix(key.mode); }
 
-std::string longName(int pc, bool minor) { return std::string(sharps[pc]) + mode(minor); }
+std::string longName(Key key) { return std::string(sharps[key.pitchClass]) + modeName(key.mode); }
 
-std::optional<std::string> enharmonic(int pc, bool minor)
+std::optional<std::string> enharmonic(Key key)
 {
-    if (std::string_view(sharps[pc]) == flats[pc])
+    if (std::string_view(sharps[key.pitchClass]) == flats[key.pitchClass])
         return std::nullopt;
-    return std::string(flats[pc]) + mode(minor);
+    return std::string(flats[key.pitchClass]) + modeName(key.mode);
 }
 
-std::string asciiShort(int pc, bool minor) { return std::string(ascii[pc]) + (minor ? "m" : ""); }
-
-int fromWheel(int number, bool minor) { return ((minor ? 9 : 0) + ((number + 4) % 12) * 7) % 12; }
+std::string asciiShort(Key key) { return std::string(ascii[key.pitchClass]) + minorSuffix(key.mode); }
 
 } // namespace KeyNames

@@ -1,26 +1,18 @@
 #pragma once
 
+#include "Key.h"
+
 #include <optional>
 #include <string>
 
-// Texts of a key (pitch class 0-11 plus a minor flag) and its place on the
-// twelve-position key wheel, where neighbours are a fifth apart, "A" is the
-// minor ring, "B" the major ring, and relative keys share a number (C major
-// 8B, A minor 8A). A pitch class outside 0-11 is a caller's error.
+// Texts of a key: its name in sharps or flats and its code on the key wheel.
+// A pitch class outside 0-11 is a caller's error.
 namespace KeyNames {
 
-struct WheelPosition {
-    int number = 0; // 1-12
-    char letter = 'B';
-    friend bool operator==(const WheelPosition&, const WheelPosition&) = default;
-};
-
-WheelPosition wheel(int pc, bool minor);
-std::string wheelCode(int pc, bool minor);                // "8B", "12A"
-std::string shortName(int pc, bool minor);                // "C#m", "F"
-std::string longName(int pc, bool minor);                 // "C# minor"
-std::optional<std::string> enharmonic(int pc, bool minor); // "Db minor"; none for naturals
-std::string asciiShort(int pc, bool minor);               // plain ASCII for CSV and clipboard
-int fromWheel(int number, bool minor);                    // inverse of wheel for 1-12
+std::string wheelCode(Key key);                // "8B", "12A"
+std::string shortName(Key key);                // "C#m", "F"
+std::string longName(Key key);                 // "C# minor"
+std::optional<std::string> enharmonic(Key key); // "Db minor"; none for naturals
+std::string asciiShort(Key key);               // plain ASCII for CSV and clipboard
 
 } // namespace KeyNames

@@ -33,15 +33,13 @@ QByteArray header()
 
 QByteArray line(const QString& path, const TrackAnalysis& a, double bpmFactor)
 {
-    const int pc = int(a.pitchClass);
-    const int altPc = int(a.altPitchClass);
     QByteArray out;
     const QString shown = LocalPath::displayable(path);
     out += quoted(QFileInfo(shown).fileName());
-    out += ',' + bare(KeyNames::asciiShort(pc, a.isMinor));
-    out += ',' + bare(KeyNames::wheelCode(pc, a.isMinor));
+    out += ',' + bare(KeyNames::asciiShort(a.key));
+    out += ',' + bare(KeyNames::wheelCode(a.key));
     out += ',' + bare(Fmt::bpm(a.bpm * bpmFactor));
-    out += ',' + bare(KeyNames::asciiShort(altPc, a.altIsMinor));
+    out += ',' + bare(KeyNames::asciiShort(a.alt));
     out += ',' + bare(Fmt::duration(a.duration));
     out += ',' + quoted(shown);
     out += '\n';

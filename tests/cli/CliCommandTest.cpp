@@ -22,10 +22,9 @@ namespace {
 TrackAnalysis aMinor()
 {
     TrackAnalysis a;
-    a.pitchClass = 9;
-    a.isMinor = true;
+    a.key = {9, Mode::minor};
     a.keyStrength = 0.75;
-    a.altPitchClass = 0;
+    a.alt.pitchClass = 0;
     a.bpm = 128.0;
     a.duration = 205;
     return a;

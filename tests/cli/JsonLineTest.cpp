@@ -22,11 +22,9 @@ QJsonObject parsed(const QByteArray& line)
 TEST(JsonLine, DoneResultParsesBackWithFullPrecision)
 {
     TrackAnalysis a;
-    a.pitchClass = 9;
-    a.isMinor = true;
+    a.key = {9, Mode::minor};
     a.keyStrength = 1.0 / 3.0;
-    a.altPitchClass = 0;
-    a.altIsMinor = false;
+    a.alt = {0, Mode::major};
     a.bpm = 127.84999999999999; // Fmt shows 127.8; the number must stay exact
     a.duration = 0.1 + 0.2;
 
@@ -55,7 +53,7 @@ TEST(JsonLine, DoneResultParsesBackWithFullPrecision)
 TEST(JsonLine, WholeDoublesStayFloatsAndIntegersStayIntegers)
 {
     TrackAnalysis a;
-    a.pitchClass = 11;
+    a.key.pitchClass = 11;
     a.keyStrength = 1;
     a.bpm = 120;
     a.duration = 1e21; // where the shortest text switches to an exponent

@@ -58,9 +58,8 @@ TEST_F(Analyze, SilenceIsAResultNotAFailure)
         const Result<TrackAnalysis> r = Engine::analyze(path);
         ASSERT_TRUE(r.ok());
         const TrackAnalysis& a = r.value();
-        EXPECT_EQ(a.pitchClass, 0);
-        EXPECT_TRUE(a.isMinor);
-        EXPECT_EQ(a.altPitchClass, 1);
+        EXPECT_EQ(a.key, (Key{0, Mode::minor}));
+        EXPECT_EQ(a.alt.pitchClass, 1);
         EXPECT_NEAR(a.keyStrength, 0.045, 1e-12);
         EXPECT_NEAR(a.bpm, c.bpm, 1e-9);
         EXPECT_NEAR(a.duration, c.seconds, 1e-6);
@@ -75,8 +74,7 @@ TEST_F(Analyze, MusicThroughAnMp3GivesKeyTempoAndLength)
     const auto mp3 = files().ffmpeg("music.mp3", "-i " + wav.string() + " -b:a 192k -ar 44100 -ac 2");
     const Result<TrackAnalysis> r = Engine::analyze(mp3);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value().pitchClass, 9); // A minor
-    EXPECT_TRUE(r.value().isMinor);
+    EXPECT_EQ(r.value().key, (Key{9, Mode::minor}));
     EXPECT_NEAR(r.value().bpm, 120, 0.3);
     EXPECT_NEAR(r.value().duration, 40, 0.1); // MP3 framing adds a few milliseconds
 }
@@ -88,7 +86,7 @@ TEST_F(Analyze, LongFilesAreAnalysedFromTheirFirstTenMinutes)
     const Result<TrackAnalysis> r = Engine::analyze(path);
     ASSERT_TRUE(r.ok());
     EXPECT_NEAR(r.value().duration, 1200, 1e-6);
-    EXPECT_EQ(r.value().pitchClass, 9);
+    EXPECT_EQ(r.value().key.pitchClass, 9);
 }
 
 TEST_F(Analyze, ConcurrentAnalysesMatchOneAtATime)

@@ -1,4 +1,5 @@
 #include "KeyDetection.h"
+#include "KeyNames.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,8 @@ TEST(KeyDetection, ChromaCases)
     // Silence: every correlation is 0, so the minor bias alone decides and
     // equal scores keep their order: C minor, then C# minor.
     const Engine::KeyEstimate silent = Engine::keyFromChroma({});
-    EXPECT_EQ(silent.pc, 0);
-    EXPECT_TRUE(silent.minor);
-    EXPECT_EQ(silent.altPc, 1);
-    EXPECT_TRUE(silent.altMinor);
+    EXPECT_EQ(silent.key, (Key{0, Mode::minor}));
+    EXPECT_EQ(silent.alt, (Key{1, Mode::minor}));
     EXPECT_NEAR(silent.strength, 0.045, 1e-12);
 
     // The major template itself, rooted on G: a perfect score, strength capped at 1.
@@ -44,10 +43,8 @@ TEST(KeyDetection, ChromaCases)
     for (int j = 0; j < 12; ++j)
         g[(7 + j) % 12] = Engine::majorProfile()[j];
     const Engine::KeyEstimate gMajor = Engine::keyFromChroma(g);
-    EXPECT_EQ(gMajor.pc, 7);
-    EXPECT_FALSE(gMajor.minor);
-    EXPECT_EQ(gMajor.altPc, 4); // E minor, its relative
-    EXPECT_TRUE(gMajor.altMinor);
+    EXPECT_EQ(gMajor.key, (Key{7, Mode::major}));
+    EXPECT_EQ(gMajor.alt, (Key{4, Mode::minor})); // E minor, its relative
     EXPECT_EQ(gMajor.strength, 1.0);
 
     // Strength never leaves 0...1 whatever the profile.
@@ -60,19 +57,30 @@ TEST(KeyDetection, ChromaCases)
     }
 }
 
-TEST(KeyDetection, CadencesGiveTheirKey)
+// I-IV-V-I (major) or i-iv-V-i (minor) rooted on `key`, two seconds a chord.
+// Roots run from A3 (MIDI 57) up to G#4, so the highest note, the V chord's
+// ninth above the root, stays inside the folded range (up to B5).
+std::vector<float> cadence(Key key)
 {
-    // I-IV-V-I in C major and i-iv-V-i in A minor, two seconds a chord.
-    const auto cMajor = Signals::chords({{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {60, 64, 67}}, 2);
-    const Engine::KeyEstimate c = Engine::detectKey(cMajor);
-    EXPECT_EQ(c.pc, 0);
-    EXPECT_FALSE(c.minor);
+    const int root = 57 + (key.pitchClass + 3) % 12;
+    const int third = key.mode == Mode::minor ? 3 : 4;
+    const std::vector<int> tonic = {root, root + third, root + 7};
+    const std::vector<int> subdominant = {root + 5, root + 5 + third, root + 12};
+    const std::vector<int> dominant = {root + 7, root + 11, root + 14}; // major in both modes
+    return Signals::chords({tonic, subdominant, dominant, tonic}, 2);
+}
 
-    const auto aMinor = Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 2);
-    const Engine::KeyEstimate a = Engine::detectKey(aMinor);
-    EXPECT_EQ(a.pc, 9);
-    EXPECT_TRUE(a.minor);
-    EXPECT_FALSE(a.pc == a.altPc && a.minor == a.altMinor);
+TEST(KeyDetection, CadencesInAll24KeysGiveTheirKey)
+{
+    for (int pc = 0; pc < 12; ++pc) {
+        for (Mode mode : {Mode::major, Mode::minor}) {
+            const Key key{pc, mode};
+            SCOPED_TRACE(KeyNames::longName(key));
+            const Engine::KeyEstimate found = Engine::detectKey(cadence(key));
+            EXPECT_EQ(KeyNames::longName(found.key), KeyNames::longName(key));
+            EXPECT_NE(found.alt, found.key);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Decode.h"
 #include "EngineConstants.h"
 #include "KeyDetection.h"
+#include "KeyNames.h"
 #include "NoteProfile.h"
 #include "OnsetEnvelope.h"
 #include "Signals.h"
@@ -151,11 +152,11 @@ TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
             EXPECT_EQ(static_cast<int64_t>(samples.size()) == Engine::maxSamples, c.capped) << c.name;
             const double duration = whole.value().duration;
             const Engine::KeyEstimate key = Engine::detectKey(samples);
-            const TrackAnalysis expected{key.pc, key.minor, key.strength, key.altPc, key.altMinor,
-                                         Engine::detectTempo(samples, duration), duration};
+            const TrackAnalysis expected{key.key, key.strength, key.alt, Engine::detectTempo(samples, duration),
+                                         duration};
             const TrackAnalysis& got = streamed.value();
-            EXPECT_EQ(got, expected) << c.name << ": key " << got.pitchClass << (got.isMinor ? "m" : "") << " vs "
-                                     << expected.pitchClass << (expected.isMinor ? "m" : "") << ", strength "
+            EXPECT_EQ(got, expected) << c.name << ": key " << KeyNames::shortName(got.key) << " vs "
+                                     << KeyNames::shortName(expected.key) << ", strength "
                                      << got.keyStrength << " vs " << expected.keyStrength << ", bpm " << got.bpm
                                      << " vs " << expected.bpm << ", length " << got.duration << " vs "
                                      << expected.duration;

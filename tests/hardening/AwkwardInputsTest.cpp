@@ -191,7 +191,7 @@ TEST(AwkwardInputs, EveryFileEndsInAWholeResultOrAFailure)
             continue;
         const TrackAnalysis& a = r.value();
         EXPECT_NEAR(a.duration, row.duration, row.slack);
-        EXPECT_TRUE(a.pitchClass >= 0 && a.pitchClass < 12 && a.altPitchClass >= 0 && a.altPitchClass < 12);
+        EXPECT_TRUE(a.key.pitchClass >= 0 && a.key.pitchClass < 12 && a.alt.pitchClass >= 0 && a.alt.pitchClass < 12);
         EXPECT_TRUE(a.keyStrength >= 0 && a.keyStrength <= 1) << a.keyStrength;
         EXPECT_TRUE(std::isfinite(a.bpm) && a.bpm >= 0) << a.bpm;
     }

@@ -5,14 +5,12 @@
 
 namespace {
 
-TrackAnalysis analysis(int pc, bool minor, int altPc, bool altMinor, double bpm, double duration)
+TrackAnalysis analysis(Key key, Key alt, double bpm, double duration)
 {
     TrackAnalysis a;
-    a.pitchClass = pc;
-    a.isMinor = minor;
+    a.key = key;
     a.keyStrength = 0.8;
-    a.altPitchClass = altPc;
-    a.altIsMinor = altMinor;
+    a.alt = alt;
     a.bpm = bpm;
     a.duration = duration;
     return a;
@@ -25,8 +23,8 @@ TEST(CsvFormat, HeaderIsExactWithOneLineFeed)
 
 TEST(CsvFormat, LinesAreByteExact)
 {
-    const TrackAnalysis aMinor = analysis(9, true, 0, false, 128.0, 205);
-    const TrackAnalysis fSharp = analysis(6, false, 3, true, 64.0, 59.5);
+    const TrackAnalysis aMinor = analysis({9, Mode::minor}, {0, Mode::major}, 128.0, 205);
+    const TrackAnalysis fSharp = analysis({6, Mode::major}, {3, Mode::minor}, 64.0, 59.5);
     struct Case {
         const char* name;
         QString path;
@@ -40,7 +38,7 @@ TEST(CsvFormat, LinesAreByteExact)
         // the factor touches the BPM column only
         {"doubled", "/Music/Intro.mp3", fSharp, 2.0,
          "\"Intro.mp3\",F#,2B,128,D#m,1:00,\"/Music/Intro.mp3\"\n"},
-        {"halved", "/Music/Intro.mp3", analysis(9, true, 0, false, 123.0, 205), 0.5,
+        {"halved", "/Music/Intro.mp3", analysis({9, Mode::minor}, {0, Mode::major}, 123.0, 205), 0.5,
          "\"Intro.mp3\",Am,8A,61.5,C,3:25,\"/Music/Intro.mp3\"\n"},
         // inner quotes doubled in both quoted columns, the rest left alone
         {"quotes", "/M/The \"Best\"/Say \"Hi\".wav", aMinor, 1.0,
@@ -57,7 +55,7 @@ TEST(CsvFormat, LinesAreByteExact)
 
 TEST(CsvFormat, NoTempoShowsZero)
 {
-    EXPECT_EQ(CsvFormat::line("/x.wav", analysis(0, false, 9, true, 0, 1.6), 2.0),
+    EXPECT_EQ(CsvFormat::line("/x.wav", analysis({0, Mode::major}, {9, Mode::minor}, 0, 1.6), 2.0),
               QByteArray("\"x.wav\",C,8B,0,Am,0:02,\"/x.wav\"\n"));
 }
 

@@ -9,8 +9,7 @@ namespace {
 TrackAnalysis analysisAt(double bpm)
 {
     TrackAnalysis analysis;
-    analysis.pitchClass = 9;
-    analysis.isMinor = true;
+    analysis.key = {9, Mode::minor};
     analysis.bpm = bpm;
     analysis.duration = 205;
     return analysis;

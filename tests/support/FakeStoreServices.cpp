@@ -11,11 +11,9 @@
 TrackAnalysis aMinorAnalysis()
 {
     TrackAnalysis analysis;
-    analysis.pitchClass = 9;
-    analysis.isMinor = true;
+    analysis.key = {9, Mode::minor};
     analysis.keyStrength = 0.55;
-    analysis.altPitchClass = 0;
-    analysis.altIsMinor = false;
+    analysis.alt = {0, Mode::major};
     analysis.bpm = 64;
     analysis.duration = 205;
     return analysis;

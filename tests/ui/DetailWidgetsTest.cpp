@@ -142,7 +142,8 @@ TEST(Chip, LitUnlitAndHoveredColours)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "on " << c.on << " hovered " << c.hovered);
-        Chip chip(QStringLiteral("÷2"), c.on);
+        Chip chip(QStringLiteral("÷2"));
+        chip.setOn(c.on);
         if (c.hovered)
             hover(chip);
         EXPECT_EQ(chip.size(), QSize(30, 20));
@@ -162,7 +163,7 @@ TEST(Chip, LitUnlitAndHoveredColours)
 TEST(Chip, AClickRunsTheActionOnce)
 {
     int runs = 0;
-    Chip chip(QStringLiteral("×2"), false, [&] { ++runs; });
+    Chip chip(QStringLiteral("×2"), [&] { ++runs; });
     QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(28, 18));
     EXPECT_EQ(runs, 1);
 }

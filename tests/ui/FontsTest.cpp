@@ -91,12 +91,12 @@ TEST(Fonts, WithoutTheDisplayFaceArchivoFallsBackToTheSystemFontUncached)
 TEST(Fonts, MonoNamesTheRegularOrMediumCutOfPlexMono)
 {
     const struct {
-        bool medium;
+        Fonts::MonoCut cut;
         const char* style;
-    } cases[] = {{false, "Regular"}, {true, "Medium"}};
+    } cases[] = {{Fonts::MonoCut::regular, "Regular"}, {Fonts::MonoCut::medium, "Medium"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        const QFont font = Fonts::mono(11, c.medium);
+        const QFont font = Fonts::mono(11, c.cut);
         const QRawFont raw = QRawFont::fromFont(font);
         EXPECT_EQ(raw.familyName(), QStringLiteral("IBM Plex Mono"));
         EXPECT_EQ(raw.styleName(), QString::fromLatin1(c.style));

@@ -42,7 +42,7 @@ TEST(Label2, TracksSixteenHundredthsOfItsSizeInTheRegularMonoFace)
         EXPECT_EQ(QRawFont::fromFont(font).styleName(), QStringLiteral("Regular"));
     }
     // Each character carries its tracking.
-    const QFontMetricsF plain(Label2::trackedFont(10, false, 0));
+    const QFontMetricsF plain(Label2::trackedFont(10, Fonts::MonoCut::regular, 0));
     EXPECT_NEAR(Label2::measure(QStringLiteral("abcd"), 10).width(),
                 plain.horizontalAdvance(QStringLiteral("ABCD")) + 4 * 1.6, 4.0 / 64);
 }

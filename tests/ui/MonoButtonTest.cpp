@@ -26,7 +26,7 @@ void hover(QWidget& w, bool inside)
 TEST(MonoButton, IsItsCapitalisedTitlePaddedTenBySix)
 {
     MonoButton button(QStringLiteral("+ Add"));
-    const QFontMetricsF metrics(Label2::trackedFont(10.5, false, 1.6));
+    const QFontMetricsF metrics(Label2::trackedFont(10.5, Fonts::MonoCut::regular, 1.6));
     const QSizeF title(metrics.horizontalAdvance(QStringLiteral("+ ADD")), metrics.height());
     EXPECT_EQ(button.sizeHint(), QSize(int(std::ceil(title.width() + 20)), int(std::ceil(title.height() + 12))));
     EXPECT_EQ(button.color(), Palette::muted());

@@ -1,3 +1,5 @@
+#include "KeyNames.h"
+#include "KeyWheel.h"
 #include "Palette.h"
 #include "Rendering.h"
 #include "Wheel.h"
@@ -13,48 +15,18 @@
 
 namespace {
 
-std::string code(WheelKey k)
+std::string code(Key k)
 {
-    return std::to_string(k.num) + (k.minor ? "A" : "B");
+    return KeyNames::wheelCode(k);
 }
 
-std::vector<WheelKey> allKeys()
+std::vector<Key> allKeys()
 {
-    std::vector<WheelKey> keys;
-    for (bool minor : {false, true})
+    std::vector<Key> keys;
+    for (Mode mode : {Mode::major, Mode::minor})
         for (int n = 1; n <= 12; ++n)
-            keys.push_back({n, minor});
+            keys.push_back(KeyWheel::keyAt(n, mode));
     return keys;
-}
-
-TEST(Wheel, CompatibleKeysAreTheNeighboursAndTheRelative)
-{
-    const struct {
-        WheelKey key;
-        std::set<std::string> mixes;
-    } cases[] = {
-        {{8, false}, {"7B", "9B", "8A"}},
-        {{8, true}, {"7A", "9A", "8B"}},
-        {{1, true}, {"12A", "2A", "1B"}},
-        {{12, false}, {"11B", "1B", "12A"}},
-        {{5, false}, {"4B", "6B", "5A"}},
-    };
-    for (const auto& c : cases) {
-        std::set<std::string> found;
-        for (WheelKey other : allKeys())
-            if (Wheel::compatible(c.key, other))
-                found.insert(code(other));
-        EXPECT_EQ(found, c.mixes) << code(c.key);
-    }
-}
-
-TEST(Wheel, CompatibilityIsSymmetricAndNeverWithItself)
-{
-    for (WheelKey a : allKeys()) {
-        EXPECT_FALSE(Wheel::compatible(a, a)) << code(a);
-        for (WheelKey b : allKeys())
-            EXPECT_EQ(Wheel::compatible(a, b), Wheel::compatible(b, a)) << code(a) << " " << code(b);
-    }
 }
 
 TEST(Wheel, HighlightsTheSelectedKeyFullyAndItsCompatibleKeysFaintly)
@@ -62,17 +34,17 @@ TEST(Wheel, HighlightsTheSelectedKeyFullyAndItsCompatibleKeysFaintly)
     const QColor full = Palette::accent();
     const QColor faint = Palette::withOpacity(Palette::accent(), 0.16);
     const struct {
-        std::optional<WheelKey> selected;
+        std::optional<Key> selected;
         std::set<std::string> full;
         std::set<std::string> faint;
     } cases[] = {
-        {WheelKey{8, false}, {"8B"}, {"7B", "9B", "8A"}},
-        {WheelKey{1, true}, {"1A"}, {"12A", "2A", "1B"}},
+        {KeyWheel::keyAt(8, Mode::major), {"8B"}, {"7B", "9B", "8A"}},
+        {KeyWheel::keyAt(1, Mode::minor), {"1A"}, {"12A", "2A", "1B"}},
         {std::nullopt, {}, {}},
     };
     for (const auto& c : cases) {
         std::set<std::string> fullFound, faintFound;
-        for (WheelKey k : allKeys()) {
+        for (Key k : allKeys()) {
             const Wheel::SegmentStyle s = Wheel::segmentStyle(k, c.selected, false, 0);
             if (s == Wheel::SegmentStyle{full, Palette::onAccent()})
                 fullFound.insert(code(k));
@@ -87,9 +59,9 @@ TEST(Wheel, HighlightsTheSelectedKeyFullyAndItsCompatibleKeysFaintly)
 }
 
 // The key at scan index i: 1B, 1A, 2B, 2A, ... 12A.
-WheelKey atScanIndex(int i)
+Key atScanIndex(int i)
 {
-    return {i / 2 + 1, i % 2 == 1};
+    return KeyWheel::keyAt(i / 2 + 1, i % 2 == 1 ? Mode::minor : Mode::major);
 }
 
 TEST(Wheel, ScanHeadAndTailOpacities)
@@ -106,10 +78,10 @@ TEST(Wheel, ScanHeadAndTailOpacities)
     };
     for (const auto& row : tail) {
         SCOPED_TRACE(row.key);
-        const WheelKey k = atScanIndex((24 - row.d) % 24);
+        const Key k = atScanIndex((24 - row.d) % 24);
         EXPECT_EQ(code(k), row.key);
         // The scan replaces any selection colours.
-        const Wheel::SegmentStyle s = Wheel::segmentStyle(k, WheelKey{k.num, k.minor}, true, 0.0);
+        const Wheel::SegmentStyle s = Wheel::segmentStyle(k, k, true, 0.0);
         EXPECT_EQ(s.fill.rgb() & 0xFFFFFF, Palette::accent().rgb() & 0xFFFFFF);
         EXPECT_NEAR(s.fill.alphaF(), row.fill, 0.002);
         if (row.label < 0)
@@ -130,7 +102,7 @@ TEST(Wheel, ScanHeadMovesThreePositionsASecondAndTurnsIn8Seconds)
     } cases[] = {{0, "1B"}, {0.34, "1A"}, {0.67, "2B"}, {7.99, "12A"}, {8.0, "1B"}, {800000000.4, "1A"}};
     for (const auto& c : cases) {
         int heads = 0;
-        for (WheelKey k : allKeys())
+        for (Key k : allKeys())
             if (Wheel::segmentStyle(k, std::nullopt, true, c.t).label == Palette::onAccent()) {
                 EXPECT_EQ(code(k), c.head) << c.t;
                 ++heads;
@@ -142,11 +114,11 @@ TEST(Wheel, ScanHeadMovesThreePositionsASecondAndTurnsIn8Seconds)
 TEST(Wheel, RingsOfA100By60Area)
 {
     const auto rings = Wheel::rings(QSizeF(100, 60));
-    EXPECT_FALSE(rings[0].minor);
+    EXPECT_EQ(rings[0].mode, Mode::major);
     EXPECT_NEAR(rings[0].inner, 21.0, 1e-9);
     EXPECT_NEAR(rings[0].outer, 29.85, 1e-9);
     EXPECT_NEAR(rings[0].labelSize, 8.0, 1e-9);
-    EXPECT_TRUE(rings[1].minor);
+    EXPECT_EQ(rings[1].mode, Mode::minor);
     EXPECT_NEAR(rings[1].inner, 12.9, 1e-9);
     EXPECT_NEAR(rings[1].outer, 20.25, 1e-9);
     EXPECT_NEAR(rings[1].labelSize, 8.0, 1e-9);
@@ -158,7 +130,7 @@ TEST(Wheel, RingsOfA100By60Area)
 
 TEST(Wheel, SegmentsLeaveAGapOf3Point2Degrees)
 {
-    const Wheel::Ring ring{false, 70, 100, 10};
+    const Wheel::Ring ring{Mode::major, 70, 100, 10};
     const QPainterPath segment = Wheel::segmentPath(QPointF(0, 0), ring, 1);
     auto at = [](double radius, double degreesFromTop) {
         const double a = (degreesFromTop - 90) * M_PI / 180;
@@ -183,7 +155,7 @@ QPointF probe(const Wheel::Ring& ring, int num, QPointF centre)
 
 TEST(Wheel, RenderedCMajorFillsItsSegmentWithTheFullAccent)
 {
-    Wheel wheel(WheelKey{8, false});
+    Wheel wheel(Key{0, Mode::major});
     wheel.resize(300, 300);
     const auto rings = Wheel::rings(QSizeF(300, 300));
     const QPointF c(150, 150);
@@ -210,7 +182,7 @@ TEST(Wheel, RenderedCMajorFillsItsSegmentWithTheFullAccent)
 
 TEST(Wheel, RenderedScanHeadAtTimeZero)
 {
-    const Wheel wheel(std::nullopt, true);
+    const Wheel wheel(std::nullopt, Wheel::Motion::scanning);
     const auto rings = Wheel::rings(QSizeF(200, 200));
     const QImage image = Rendering::paint(QSize(200, 200), 2, [&](QPainter& p) { wheel.draw(p, QSizeF(200, 200), 0); });
     const QPointF head = probe(rings[0], 1, QPointF(100, 100));
@@ -222,8 +194,8 @@ TEST(Wheel, RenderedScanHeadAtTimeZero)
 
 TEST(Wheel, WithoutLabelsDrawsNoText)
 {
-    const Wheel labelled(WheelKey{8, false}, false, true);
-    const Wheel bare(WheelKey{8, false}, false, false);
+    const Wheel labelled(Key{0, Mode::major}, Wheel::Motion::still, Wheel::Labels::shown);
+    const Wheel bare(Key{0, Mode::major}, Wheel::Motion::still, Wheel::Labels::hidden);
     auto render = [](const Wheel& w) {
         return Rendering::paint(QSize(200, 200), 1, [&](QPainter& p) { w.draw(p, QSizeF(200, 200), 0); });
     };
@@ -248,7 +220,7 @@ public:
 
 TEST(Wheel, AnimatesOnlyWhileScanningAndShown)
 {
-    Wheel wheel(std::nullopt, true);
+    Wheel wheel(std::nullopt, Wheel::Motion::scanning);
     wheel.resize(100, 100);
     EXPECT_FALSE(wheel.isAnimating()) << "not shown yet";
     wheel.show();
@@ -265,7 +237,7 @@ TEST(Wheel, AnimatesOnlyWhileScanningAndShown)
 TEST(Wheel, IdleWheelIsNotRedrawnAndAScanningOneAtMost30TimesASecond)
 {
     PaintCounter counter;
-    Wheel idle(WheelKey{8, false});
+    Wheel idle(Key{0, Mode::major});
     idle.resize(100, 100);
     idle.show();
     QTest::qWait(50); // the first paint
@@ -275,7 +247,7 @@ TEST(Wheel, IdleWheelIsNotRedrawnAndAScanningOneAtMost30TimesASecond)
 
     PaintCounter scanCounter;
     double now = 0;
-    Wheel scanning(std::nullopt, true);
+    Wheel scanning(std::nullopt, Wheel::Motion::scanning);
     scanning.setClock([&] { return now; });
     scanning.resize(100, 100);
     scanning.installEventFilter(&scanCounter);

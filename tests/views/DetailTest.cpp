@@ -3,6 +3,7 @@
 #include "Confidence.h"
 #include "Detail.h"
 #include "KeyDisplay.h"
+#include "KeyWheel.h"
 #include "MonoButton.h"
 #include "Palette.h"
 #include "ResultView.h"
@@ -22,17 +23,17 @@ TEST(CompatibleKeysText, NeighboursWrapAroundTheWheel)
 {
     struct Case {
         int number;
-        bool minor;
+        Mode mode;
         const char* text;
     };
     const Case cases[] = {
-        {8, true, "7A 9A 8B"},
-        {1, true, "12A 2A 1B"},
-        {12, false, "11B 1B 12A"},
-        {5, false, "4B 6B 5A"},
+        {8, Mode::minor, "7A 9A 8B"},
+        {1, Mode::minor, "12A 2A 1B"},
+        {12, Mode::major, "11B 1B 12A"},
+        {5, Mode::major, "4B 6B 5A"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(compatibleKeysText(c.number, c.minor), c.text);
+        EXPECT_EQ(compatibleKeysText(KeyWheel::keyAt(c.number, c.mode)), c.text);
 }
 
 TEST(TempoFactorRules, HalvingAndDoublingStepBetweenHalfOneAndTwo)
@@ -83,7 +84,7 @@ TEST_F(DetailTest, PendingTrackShowsTheScanningWheelUntilItsResultArrives)
     m_services.analyzer->open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return detail->form() == Detail::Form::result; }));
     ASSERT_TRUE(result(*detail));
-    EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (WheelKey{8, true}));
+    EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (Key{9, Mode::minor}));
 }
 
 TEST_F(DetailTest, FailedTrackShowsTheFixedTextsAndKeepsBothButtons)

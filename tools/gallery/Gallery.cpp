@@ -5,6 +5,7 @@
 #include "Chip.h"
 #include "Confidence.h"
 #include "Fonts.h"
+#include "KeyWheel.h"
 #include "Label2.h"
 #include "MonoButton.h"
 #include "Palette.h"
@@ -87,16 +88,16 @@ int main(int argc, char** argv)
     const QSizeF wheelSize(300, 300);
     const struct {
         const char* name;
-        std::optional<WheelKey> selected;
-        bool scanning;
+        std::optional<Key> selected;
+        Wheel::Motion motion;
     } wheels[] = {
-        {"wheel-plain", std::nullopt, false},
-        {"wheel-selected-8B", WheelKey{8, false}, false},
-        {"wheel-selected-1A", WheelKey{1, true}, false},
-        {"wheel-scanning-t0", std::nullopt, true},
+        {"wheel-plain", std::nullopt, Wheel::Motion::still},
+        {"wheel-selected-8B", KeyWheel::keyAt(8, Mode::major), Wheel::Motion::still},
+        {"wheel-selected-1A", KeyWheel::keyAt(1, Mode::minor), Wheel::Motion::still},
+        {"wheel-scanning-t0", std::nullopt, Wheel::Motion::scanning},
     };
     for (const auto& w : wheels) {
-        const Wheel wheel(w.selected, w.scanning);
+        const Wheel wheel(w.selected, w.motion);
         gallery.write(QString::fromLatin1(w.name), wheelSize,
                       [&](QPainter& painter) { wheel.draw(painter, wheelSize, 0.0); });
     }
@@ -118,11 +119,12 @@ int main(int argc, char** argv)
     longStat.resize(150, longStat.sizeHint().height());
     gallery.writeWidget(QStringLiteral("stat-shrunk"), longStat);
 
-    Chip lit(QStringLiteral("÷2"), true);
+    Chip lit(QStringLiteral("÷2"));
+    lit.setOn(true);
     gallery.writeWidget(QStringLiteral("chip-lit"), lit);
-    Chip unlit(QStringLiteral("×2"), false);
+    Chip unlit(QStringLiteral("×2"));
     gallery.writeWidget(QStringLiteral("chip-unlit"), unlit);
-    Chip hovered(QStringLiteral("×2"), false);
+    Chip hovered(QStringLiteral("×2"));
     gallery.writeWidget(QStringLiteral("chip-unlit-hover"), hovered, true);
 
     for (double t : {0.0, 0.25}) {

@@ -21,11 +21,9 @@ Result<TrackAnalysis> FakeAnalyzer::analyze(const std::filesystem::path& path)
     const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(name), QCryptographicHash::Md5);
     const auto byte = [&](int i) { return int(static_cast<unsigned char>(hash[i])); };
     TrackAnalysis a;
-    a.pitchClass = byte(0) % 12;
-    a.isMinor = byte(1) % 2 == 0;
+    a.key = {byte(0) % 12, byte(1) % 2 == 0 ? Mode::minor : Mode::major};
     a.keyStrength = 0.2 + 0.6 * byte(2) / 255.0;
-    a.altPitchClass = (a.pitchClass + 7) % 12;
-    a.altIsMinor = !a.isMinor;
+    a.alt = {(a.key.pitchClass + 7) % 12, a.key.mode == Mode::minor ? Mode::major : Mode::minor};
     a.bpm = 70.0 + byte(3) % 110 + (byte(4) % 3 == 0 ? 0.5 : 0.0);
     a.duration = 95.0 + byte(5) % 300;
     return a;

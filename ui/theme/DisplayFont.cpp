@@ -194,7 +194,7 @@ double DisplayFont::drawInFace(QPainter& painter, const QPointF& baselineOrigin,
         QPointF origin = device.map(baselineOrigin);
         origin.setY(std::round(origin.y()));
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], ppem, true);
+            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], ppem, VariableFace::Hinting::hinted);
             path.addPath(glyph.translated(origin.x() + run.x[i] * ppem, origin.y() + run.y[i] * ppem));
         }
         // World transform such that world coordinates are device pixels.
@@ -202,7 +202,7 @@ double DisplayFont::drawInFace(QPainter& painter, const QPointF& baselineOrigin,
         painter.setWorldTransform(deviceMatrix.inverted());
     } else {
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], m_size, false);
+            const QPainterPath& glyph = m_face->glyphPath(run.glyphs[i], m_size, VariableFace::Hinting::unhinted);
             path.addPath(glyph.translated(baselineOrigin.x() + run.x[i] * m_size,
                                           baselineOrigin.y() + run.y[i] * m_size));
         }
@@ -248,7 +248,7 @@ QPainterPath DisplayFont::outline(const QString& text) const
         }
         const VariableFace::ShapedRun run = m_face->shape(segment.text);
         for (size_t i = 0; i < run.glyphs.size(); ++i)
-            path.addPath(m_face->glyphPath(run.glyphs[i], m_size, false)
+            path.addPath(m_face->glyphPath(run.glyphs[i], m_size, VariableFace::Hinting::unhinted)
                              .translated(pen + run.x[i] * m_size, run.y[i] * m_size));
         pen += run.advance * m_size;
     }

@@ -105,8 +105,9 @@ DisplayFont archivo(double size, double weight, double width)
     return DisplayFont(system, size);
 }
 
-QFont mono(double size, bool medium)
+QFont mono(double size, MonoCut cut)
 {
+    const bool medium = cut == MonoCut::medium;
     QFont font(monoFamily);
     font.setStyleName(medium ? QStringLiteral("Medium") : QStringLiteral("Regular"));
     font.setWeight(medium ? QFont::Medium : QFont::Normal);

@@ -27,8 +27,10 @@ void registerFonts(const QString& directory = QString());
 // the system font, heavy above weight 600, not cached.
 DisplayFont archivo(double size, double weight = 400, double width = 100);
 
-// IBM Plex Mono at `size` points, Medium when `medium`, else Regular.
-QFont mono(double size, bool medium = false);
+enum class MonoCut { regular, medium };
+
+// IBM Plex Mono at `size` points in the Regular or Medium cut.
+QFont mono(double size, MonoCut cut = MonoCut::regular);
 
 // "a" + size + "-" + weight + "-" + width, each the shortest decimal text that
 // reads back as the same number, with at least one digit after the point:

@@ -46,16 +46,16 @@ QString Label2::displayText(const QString& text)
     return text.toUpper();
 }
 
-QFont Label2::trackedFont(double size, bool medium, double tracking)
+QFont Label2::trackedFont(double size, Fonts::MonoCut cut, double tracking)
 {
-    QFont f = Fonts::mono(size, medium);
+    QFont f = Fonts::mono(size, cut);
     f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return f;
 }
 
 QFont Label2::font(double size)
 {
-    return trackedFont(size, false, size * trackingPerPoint);
+    return trackedFont(size, Fonts::MonoCut::regular, size * trackingPerPoint);
 }
 
 QSizeF Label2::measure(const QString& text, double size)

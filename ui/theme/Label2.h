@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -22,7 +24,7 @@ public:
     // The text as drawn: upper case, by the full Unicode mapping, whatever the locale.
     static QString displayText(const QString& text);
     // The monospaced face at `size` with `tracking` points after each character.
-    static QFont trackedFont(double size, bool medium, double tracking);
+    static QFont trackedFont(double size, Fonts::MonoCut cut, double tracking);
     // The font of a caption of `size` points.
     static QFont font(double size);
     // Size of the caption box; draw() fills exactly this box from `topLeft`.

@@ -16,7 +16,7 @@ constexpr double paddingY = 6.0;
 
 QFont titleFont()
 {
-    return Label2::trackedFont(titleSize, false, tracking);
+    return Label2::trackedFont(titleSize, Fonts::MonoCut::regular, tracking);
 }
 } // namespace
 

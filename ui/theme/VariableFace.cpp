@@ -161,8 +161,9 @@ VariableFace::ShapedRun VariableFace::shape(const QString& text) const
     return run;
 }
 
-const QPainterPath& VariableFace::glyphPath(unsigned glyph, double pixelsPerEm, bool hinted) const
+const QPainterPath& VariableFace::glyphPath(unsigned glyph, double pixelsPerEm, Hinting hinting) const
 {
+    const bool hinted = hinting == Hinting::hinted;
     const auto size26d6 = std::uint64_t(std::max(1L, std::lround(pixelsPerEm * 64.0)));
     const std::uint64_t key = (size26d6 << 33) | (std::uint64_t(hinted) << 32) | glyph;
     auto found = m_outlines.find(key);

@@ -42,7 +42,8 @@ public:
     // Hinted outlines are light-autohinted (vertical snapping only) so that
     // stems and the x-height sit on whole device pixels, as the toolkit's own
     // text does; unhinted ones are for transformed painters.
-    const QPainterPath& glyphPath(unsigned glyph, double pixelsPerEm, bool hinted) const;
+    enum class Hinting { hinted, unhinted };
+    const QPainterPath& glyphPath(unsigned glyph, double pixelsPerEm, Hinting hinting) const;
 
     double weight() const { return m_weight; }
     double width() const { return m_width; }

@@ -10,13 +10,12 @@ namespace {
 constexpr double cornerRadius = 5.0;
 } // namespace
 
-Chip::Chip(const QString& title, bool on, std::function<void()> action, QWidget* parent)
-    : HoverButton(std::move(action), parent), m_on(on)
+Chip::Chip(const QString& title, std::function<void()> action, QWidget* parent)
+    : HoverButton(std::move(action), parent)
 {
     setText(title);
     setFixedSize(sizeHint());
     setCheckable(true);
-    setChecked(on);
 }
 
 void Chip::setOn(bool on)
@@ -50,7 +49,7 @@ void Chip::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(box, cornerRadius, cornerRadius);
     painter.fillPath(shape, fillColor());
-    painter.setFont(Fonts::mono(10.5, true));
+    painter.setFont(Fonts::mono(10.5, Fonts::MonoCut::medium));
     painter.setPen(titleColor());
     painter.drawText(box, Qt::AlignCenter, text());
 }

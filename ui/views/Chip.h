@@ -7,10 +7,11 @@
 // whose muted text turns accent under the pointer. A click runs the action.
 // It is a checkable button to screen readers, checked while lit; only
 // setOn() changes that, as the lit state follows what the action changed.
+// A new chip is unlit.
 class Chip : public HoverButton {
     Q_OBJECT
 public:
-    Chip(const QString& title, bool on, std::function<void()> action = {}, QWidget* parent = nullptr);
+    explicit Chip(const QString& title, std::function<void()> action = {}, QWidget* parent = nullptr);
 
     bool isOn() const { return m_on; }
     void setOn(bool on);
@@ -25,5 +26,5 @@ protected:
     void nextCheckState() override {}
 
 private:
-    bool m_on;
+    bool m_on = false;
 };

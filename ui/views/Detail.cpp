@@ -99,7 +99,7 @@ void Detail::showForm()
     }
     switch (form) {
     case Form::scanning: {
-        auto* wheel = new Wheel(std::nullopt, true, true);
+        auto* wheel = new Wheel(std::nullopt, Wheel::Motion::scanning, Wheel::Labels::shown);
         wheel->setFixedSize(wheelSize, wheelSize);
         wheel->setAccessibleName(QStringLiteral("Key wheel: analysing"));
         m_formView = wheel;

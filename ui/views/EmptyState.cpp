@@ -20,7 +20,7 @@ constexpr double formatsSize = 10.5;
 EmptyState::EmptyState(Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
-      m_wheel(new Wheel(std::nullopt, true, true, this)),
+      m_wheel(new Wheel(std::nullopt, Wheel::Motion::scanning, Wheel::Labels::shown, this)),
       m_drop(new TextLine(QStringLiteral("DROP AUDIO"), Fonts::archivo(40, 900, 125), Palette::text(), this)),
       m_browse(new MonoButton(QStringLiteral("or browse"), Palette::accent(), [&store] { store.browse(); }, this))
 {

@@ -36,14 +36,14 @@ private:
 
 } // namespace
 
-KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, WheelKey key, std::function<void()> copyKey,
+KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, Key key, std::function<void()> copyKey,
                        QWidget* parent)
     : QWidget(parent),
       m_nameFont(Fonts::archivo(54, 900, 112)),
-      m_wheel(new Wheel(key, false, true, this)),
+      m_wheel(new Wheel(key, Wheel::Motion::still, Wheel::Labels::shown, this)),
       m_label(new KeyLabel(std::move(copyKey), this)),
       m_name(new TextLine(keyName, m_nameFont, Palette::text(), m_label)),
-      m_code(new TextLine(code, Fonts::mono(13, true), Palette::accent(), m_label))
+      m_code(new TextLine(code, Fonts::mono(13, Fonts::MonoCut::medium), Palette::accent(), m_label))
 {
     m_name->setMinimumScale(minimumNameScale);
     m_name->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Key.h"
 #include "TextLine.h"
 
 #include <QWidget>
@@ -7,7 +8,6 @@
 #include <functional>
 
 class Wheel;
-struct WheelKey;
 
 // The 330-point square of an analysed track: the wheel with its key marked
 // and, in its middle, the key name (shrinking down to half its size to fit
@@ -24,7 +24,7 @@ public:
     // 8 / 0.062 = 129 points; a smaller wheel would crowd them.
     static constexpr int smallestSide = 259;
 
-    KeyDisplay(const QString& keyName, const QString& code, WheelKey key, std::function<void()> copyKey,
+    KeyDisplay(const QString& keyName, const QString& code, Key key, std::function<void()> copyKey,
                QWidget* parent = nullptr);
 
     // The square's side, kept between smallestSide and squareSize.

@@ -15,7 +15,6 @@
 #include "TextLine.h"
 #include "TileRow.h"
 #include "Track.h"
-#include "Wheel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -38,19 +37,15 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
 {
     assert(m_track->result());
     const TrackAnalysis r = *m_track->result();
-    const int pc = int(r.pitchClass);
-    const bool minor = r.isMinor;
-    const KeyNames::WheelPosition position = KeyNames::wheel(pc, minor);
-    const QString code = fromStd(KeyNames::wheelCode(pc, minor));
-    const QString key = fromStd(KeyNames::asciiShort(pc, minor));
+    const QString code = fromStd(KeyNames::wheelCode(r.key));
+    const QString key = fromStd(KeyNames::asciiShort(r.key));
     auto copy = [&store](QString text) { return [&store, text] { store.copy(text); }; };
 
-    m_keyDisplay = new KeyDisplay(fromStd(KeyNames::shortName(pc, minor)), code, WheelKey{position.number, minor},
-                                  copy(key), this);
+    m_keyDisplay = new KeyDisplay(fromStd(KeyNames::shortName(r.key)), code, r.key, copy(key), this);
 
-    m_keyTile = new Stat(QStringLiteral("Key"), fromStd(KeyNames::longName(pc, minor)),
-                         fromStd(KeyNames::enharmonic(pc, minor).value_or(" ")), copy(key));
-    m_mixesTile = new Stat(QStringLiteral("Mixes with"), compatibleKeysText(position.number, minor),
+    m_keyTile = new Stat(QStringLiteral("Key"), fromStd(KeyNames::longName(r.key)),
+                         fromStd(KeyNames::enharmonic(r.key).value_or(" ")), copy(key));
+    m_mixesTile = new Stat(QStringLiteral("Mixes with"), compatibleKeysText(r.key),
                            QStringLiteral(" "), copy(code));
     m_tempoTile = new TempoTile({
         [this] { m_store.copy(fromStd(Fmt::bpm(m_track->bpm().value_or(0.0)))); },
@@ -63,13 +58,11 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
     m_mixesTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(code));
     m_tempoTile->tempoText()->setAccessibleDescription(QStringLiteral("Copies the tempo"));
 
-    m_alt = new TextLine(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)) + QStringLiteral("  ·  ") +
-                             fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor)),
-                         Fonts::mono(11), Palette::muted(), this);
+    const QString altName = fromStd(KeyNames::longName(r.alt));
+    const QString altCode = fromStd(KeyNames::wheelCode(r.alt));
+    m_alt = new TextLine(altName + QStringLiteral("  ·  ") + altCode, Fonts::mono(11), Palette::muted(), this);
     m_alt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_alt->setAccessibleName(QStringLiteral("Alt key: %1, %2")
-                                 .arg(fromStd(KeyNames::longName(int(r.altPitchClass), r.altIsMinor)),
-                                      fromStd(KeyNames::wheelCode(int(r.altPitchClass), r.altIsMinor))));
+    m_alt->setAccessibleName(QStringLiteral("Alt key: %1, %2").arg(altName, altCode));
     m_confidence = new Confidence(r.keyStrength, this);
     m_confidence->setFixedSize(m_confidence->sizeHint());
     m_altLine = new QHBoxLayout;

@@ -43,8 +43,8 @@ RowDelegate::RowDelegate(QObject* parent)
       m_number(Fonts::mono(10)),
       m_format(Fonts::mono(9.5)),
       m_dashes(Fonts::mono(11)),
-      m_code(Fonts::mono(10.5, true)),
-      m_tempo(Fonts::mono(13, true))
+      m_code(Fonts::mono(10.5, Fonts::MonoCut::medium)),
+      m_tempo(Fonts::mono(13, Fonts::MonoCut::medium))
 {
 }
 
@@ -68,11 +68,10 @@ RowDelegate::Texts RowDelegate::texts(const Track& track, int number)
         break;
     case Track::State::done: {
         const TrackAnalysis r = *track.result();
-        const int pc = int(r.pitchClass);
         t.result = Texts::Result::done;
         t.format += separator() + fromStd(Fmt::duration(r.duration));
-        t.key = fromStd(KeyNames::shortName(pc, r.isMinor));
-        t.code = fromStd(KeyNames::wheelCode(pc, r.isMinor));
+        t.key = fromStd(KeyNames::shortName(r.key));
+        t.code = fromStd(KeyNames::wheelCode(r.key));
         t.tempo = fromStd(Fmt::bpm(track.bpm().value_or(0.0)));
         break;
     }

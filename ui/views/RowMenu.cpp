@@ -28,7 +28,7 @@ void run(Action action, const Track& track, Store& store)
         break;
     case Action::copyKey:
         if (result)
-            store.copy(QString::fromStdString(KeyNames::asciiShort(int(result->pitchClass), result->isMinor)));
+            store.copy(QString::fromStdString(KeyNames::asciiShort(result->key)));
         break;
     case Action::copyBpm:
         if (result)

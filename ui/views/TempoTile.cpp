@@ -21,8 +21,8 @@ TempoTile::TempoTile(Actions actions, QWidget* parent)
     : QWidget(parent),
       m_pulse(new Pulse(0.0, this)),
       m_tempo(new TextLine(QString(), Fonts::archivo(26, 800, 110), Palette::text(), this)),
-      m_halve(new Chip(QStringLiteral("÷2"), false, std::move(actions.halve), this)),
-      m_double(new Chip(QStringLiteral("×2"), false, std::move(actions.doubleIt), this))
+      m_halve(new Chip(QStringLiteral("÷2"), std::move(actions.halve), this)),
+      m_double(new Chip(QStringLiteral("×2"), std::move(actions.doubleIt), this))
 {
     m_tempo->setAction(std::move(actions.copyTempo));
     m_halve->setAccessibleName(QStringLiteral("Halve tempo"));

@@ -35,7 +35,7 @@ ToastView::ToastView(Store& store, QWidget* parent) : QWidget(parent), m_store(s
 
 QFont ToastView::font()
 {
-    return Label2::trackedFont(textSize, true, tracking);
+    return Label2::trackedFont(textSize, Fonts::MonoCut::medium, tracking);
 }
 
 QSizeF ToastView::pillSize(const QString& shownText)

@@ -64,9 +64,8 @@ QString TrackListModel::accessibleText(const Track& track)
         break;
     case Track::State::done: {
         const TrackAnalysis r = *track.result();
-        const int pc = int(r.pitchClass);
         state = QStringLiteral("%1, %2, %3 BPM, %4")
-                    .arg(text(KeyNames::longName(pc, r.isMinor)), text(KeyNames::wheelCode(pc, r.isMinor)),
+                    .arg(text(KeyNames::longName(r.key)), text(KeyNames::wheelCode(r.key)),
                          text(Fmt::bpm(track.bpm().value_or(0.0))), text(Fmt::duration(r.duration)));
         break;
     }

@@ -1,6 +1,7 @@
 #include "Wheel.h"
 
 #include "Fonts.h"
+#include "KeyWheel.h"
 #include "Palette.h"
 
 #include <QFontMetricsF>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int positions = 12;
+constexpr int positions = KeyWheel::positions;
 constexpr int scanSteps = 2 * positions; // 1B, 1A, 2B, 2A, ... 12A
 constexpr double scanStepsPerSecond = 3.0;
 constexpr int scanTail = 5;              // segments lit behind the head
@@ -19,15 +20,23 @@ constexpr double compatibleOpacity = 0.16;
 // Half the 3.2° gap between neighbouring segments, in radians.
 constexpr double halfGap = 0.027925268031909273;
 
-int scanIndex(WheelKey key)
+int scanIndex(Key key)
 {
-    return 2 * (key.num - 1) + (key.minor ? 1 : 0);
+    return 2 * (KeyWheel::position(key).number - 1) + (key.mode == Mode::minor ? 1 : 0);
+}
+
+bool compatible(Key key, Key selected)
+{
+    return std::ranges::count(KeyWheel::compatibleKeys(selected), key) > 0;
 }
 
 } // namespace
 
-Wheel::Wheel(std::optional<WheelKey> selected, bool scanning, bool showLabels, QWidget* parent)
-    : QWidget(parent), m_selected(selected), m_scanning(scanning), m_showLabels(showLabels)
+Wheel::Wheel(std::optional<Key> selected, Motion motion, Labels labels, QWidget* parent)
+    : QWidget(parent),
+      m_selected(selected),
+      m_scanning(motion == Motion::scanning),
+      m_showLabels(labels == Labels::shown)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -35,7 +44,7 @@ Wheel::Wheel(std::optional<WheelKey> selected, bool scanning, bool showLabels, Q
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-void Wheel::setSelected(std::optional<WheelKey> selected)
+void Wheel::setSelected(std::optional<Key> selected)
 {
     if (selected == m_selected)
         return;
@@ -60,24 +69,16 @@ void Wheel::setShowLabels(bool showLabels)
     update();
 }
 
-bool Wheel::compatible(WheelKey a, WheelKey b)
-{
-    if (a.num == b.num || a.minor != b.minor)
-        return a.num == b.num && a.minor != b.minor;
-    const int d = (a.num - b.num + positions) % positions;
-    return d == 1 || d == positions - 1;
-}
-
 std::array<Wheel::Ring, 2> Wheel::rings(const QSizeF& size)
 {
     const double r = std::min(size.width(), size.height()) / 2.0;
     return {{
-        {false, 0.7 * r, 0.995 * r, std::max(0.068 * r, 8.0)},
-        {true, 0.43 * r, 0.675 * r, std::max(0.062 * r, 8.0)},
+        {Mode::major, 0.7 * r, 0.995 * r, std::max(0.068 * r, 8.0)},
+        {Mode::minor, 0.43 * r, 0.675 * r, std::max(0.062 * r, 8.0)},
     }};
 }
 
-Wheel::SegmentStyle Wheel::segmentStyle(WheelKey key, std::optional<WheelKey> selected, bool scanning, double t)
+Wheel::SegmentStyle Wheel::segmentStyle(Key key, std::optional<Key> selected, bool scanning, double t)
 {
     SegmentStyle style{Palette::seg(), Palette::faint()};
     if (selected) {
@@ -129,16 +130,16 @@ void Wheel::draw(QPainter& painter, const QSizeF& size, double t) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     for (const Ring& ring : rings(size)) {
-        const QFont labelFont = Fonts::mono(ring.labelSize, true);
+        const QFont labelFont = Fonts::mono(ring.labelSize, Fonts::MonoCut::medium);
         const QFontMetricsF metrics(labelFont);
         painter.setFont(labelFont);
         for (int u = 1; u <= positions; ++u) {
-            const WheelKey key{u, ring.minor};
+            const Key key = KeyWheel::keyAt(u, ring.mode);
             const SegmentStyle style = segmentStyle(key, m_selected, m_scanning, t);
             painter.fillPath(segmentPath(centre, ring, u), style.fill);
             if (!m_showLabels)
                 continue;
-            const QString label = QString::number(u) + (ring.minor ? u'A' : u'B');
+            const QString label = QString::number(u) + QLatin1Char(KeyWheel::position(key).letter);
             const double radius = (ring.inner + ring.outer) / 2.0;
             const QPointF at = centre + radius * QPointF(std::cos(centreAngle(u)), std::sin(centreAngle(u)));
             const double w = metrics.horizontalAdvance(label);

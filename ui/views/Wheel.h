@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnimationClock.h"
+#include "Key.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -9,13 +10,6 @@
 
 #include <array>
 #include <optional>
-
-// A position on the key wheel: number 1-12 and ring (minor "A", major "B").
-struct WheelKey {
-    int num = 1;
-    bool minor = false;
-    friend bool operator==(const WheelKey&, const WheelKey&) = default;
-};
 
 // The twelve-position key wheel: major keys (1B-12B) on the outer ring, minor
 // keys (1A-12A) on the inner ring, numbered clockwise from the top. The
@@ -27,22 +21,21 @@ struct WheelKey {
 class Wheel : public QWidget {
     Q_OBJECT
 public:
-    explicit Wheel(std::optional<WheelKey> selected = std::nullopt, bool scanning = false, bool showLabels = true,
-                   QWidget* parent = nullptr);
+    enum class Motion { still, scanning };
+    enum class Labels { shown, hidden };
 
-    std::optional<WheelKey> selected() const { return m_selected; }
+    explicit Wheel(std::optional<Key> selected = std::nullopt, Motion motion = Motion::still,
+                   Labels labels = Labels::shown, QWidget* parent = nullptr);
+
+    std::optional<Key> selected() const { return m_selected; }
     bool scanning() const { return m_scanning; }
     bool showLabels() const { return m_showLabels; }
-    void setSelected(std::optional<WheelKey> selected);
+    void setSelected(std::optional<Key> selected);
     void setScanning(bool scanning);
     void setShowLabels(bool showLabels);
 
-    // True when `b` mixes well with `a`: the same number on the other ring, or
-    // a neighbouring number (wrapping 12 to 1) on the same ring. Never `a` itself.
-    static bool compatible(WheelKey a, WheelKey b);
-
     struct Ring {
-        bool minor;
+        Mode mode;
         double inner;     // radius
         double outer;     // radius
         double labelSize; // points
@@ -56,7 +49,7 @@ public:
         friend bool operator==(const SegmentStyle&, const SegmentStyle&) = default;
     };
     // Colours of segment `key` for the given state at time `t` (seconds).
-    static SegmentStyle segmentStyle(WheelKey key, std::optional<WheelKey> selected, bool scanning, double t);
+    static SegmentStyle segmentStyle(Key key, std::optional<Key> selected, bool scanning, double t);
 
     // The annular sector of number `num` on `ring`, around `centre`.
     static QPainterPath segmentPath(const QPointF& centre, const Ring& ring, int num);
@@ -81,7 +74,7 @@ protected:
 private:
     void updateTimer();
 
-    std::optional<WheelKey> m_selected;
+    std::optional<Key> m_selected;
     bool m_scanning = false;
     bool m_showLabels = true;
     bool m_shown = false; // between a show and a hide event
