@@ -6,11 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The dev preset (CMakePresets.json) builds into build/ unless told otherwise.
 build_dir=${ZOVRA_BUILD_DIR:-build}
 
 build() {
   ./scripts/setup.sh
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset dev -B "$build_dir" >/dev/null
   cmake --build "$build_dir"
 }
 
@@ -33,9 +34,8 @@ case "${1:-}" in
     # A release build of its own, without tests and benchmarks, so that
     # neither this nor the build above rebuilds from scratch after the other.
     ./scripts/setup.sh
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DZOVRA_BUILD_TESTS=OFF -DZOVRA_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-release
+    cmake --preset release >/dev/null
+    cmake --build --preset release
     ./scripts/package.sh build-release
     ;;
   *)

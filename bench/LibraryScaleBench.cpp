@@ -190,14 +190,14 @@ int main(int argc, char* argv[])
     };
     while (rows() < count)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const double rowsSeconds = elapsed.nsecsElapsed() / 1e9;
+    const double rowsSeconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
 
     QElapsedTimer dropElapsed;
     dropElapsed.start();
     store.addDropped(dropped);
     while (rows() < count + dropCount)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const double dropSeconds = dropElapsed.nsecsElapsed() / 1e9;
+    const double dropSeconds = static_cast<double>(dropElapsed.nsecsElapsed()) / 1e9;
 
     // The probe's tasks also wake the loop here at least every 10 ms.
     AnswerProbe probe(&store);
@@ -206,7 +206,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     probe.stop();
     QApplication::processEvents();
-    const double windowWall = elapsed.nsecsElapsed() / 1e9;
+    const double windowWall = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     const double windowCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore - probe.ownCpu();
     const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     const long windowPeak = peakKiB(RUSAGE_SELF);
@@ -224,7 +224,7 @@ int main(int argc, char* argv[])
                                                timeLog, cli, QStringLiteral("--quiet"), QStringLiteral("--jobs"),
                                                QString::number(jobs), folder, dropFolder});
     run.waitForFinished(-1);
-    const double cliWall = elapsed.nsecsElapsed() / 1e9;
+    const double cliWall = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     double cliUser = 0, cliSystem = 0;
     long cliPeak = 0;
     // A failed file makes the exit status 1, which time notes on a line of its own.

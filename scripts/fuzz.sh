@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang) into build-fuzz/ and fuzzes the given extensions one after the other
-# through one of them, niced, in slices, until the CPU time spent reaches the goal.
+# (clang: the fuzz preset) into build-fuzz/ and fuzzes the given extensions one
+# after the other through one of them, niced, in slices, until the CPU time
+# spent reaches the goal.
 #
 #   scripts/fuzz.sh build                      build only
 #   scripts/fuzz.sh run TARGET CPU_SECONDS SLICE EXT...
@@ -19,9 +20,7 @@ work=$build_dir/work
 
 build() {
   ./scripts/setup.sh
-  CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZOVRA_BUILD_FUZZERS=ON -DZOVRA_SANITIZE=address,undefined \
-    -DZOVRA_BUILD_TESTS=OFF -DZOVRA_BUILD_BENCH=OFF -DZOVRA_BUILD_GUI=OFF >/dev/null
+  cmake --preset fuzz -B "$build_dir" >/dev/null
   cmake --build "$build_dir" --target zovra_analyze_fuzzer zovra_preview_fuzzer
 }
 

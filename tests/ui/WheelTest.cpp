@@ -255,7 +255,7 @@ TEST(Wheel, IdleWheelIsNotRedrawnAndAScanningOneAtMost30TimesASecond)
     QElapsedTimer elapsed;
     elapsed.start();
     QTest::qWait(500);
-    const double seconds = elapsed.elapsed() / 1000.0;
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000.0;
     EXPECT_GT(scanCounter.paints, 1) << "it animates";
     EXPECT_LE(scanCounter.paints, 30 * seconds + 2);
 }

@@ -51,7 +51,7 @@ void setDesignCoordinates(FT_Face face, double weight, double width)
 
 struct OutlineSink {
     QPainterPath* path;
-    static QPointF point(const FT_Vector* v) { return {v->x / 64.0, -v->y / 64.0}; }
+    static QPointF point(const FT_Vector* v) { return {static_cast<double>(v->x) / 64.0, static_cast<double>(-v->y) / 64.0}; }
     static int moveTo(const FT_Vector* to, void* user)
     {
         auto* sink = static_cast<OutlineSink*>(user);
