@@ -1,11 +1,11 @@
-#include "Accessibility.h"
+#include "app/Accessibility.h"
 
-#include "Confidence.h"
-#include "Label2.h"
-#include "MainWindow.h"
-#include "Pulse.h"
-#include "TextLine.h"
-#include "Wheel.h"
+#include "app/MainWindow.h"
+#include "ui/theme/Label2.h"
+#include "ui/views/Confidence.h"
+#include "ui/views/Pulse.h"
+#include "ui/views/TextLine.h"
+#include "ui/views/Wheel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

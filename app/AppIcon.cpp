@@ -1,7 +1,7 @@
-#include "AppIcon.h"
+#include "app/AppIcon.h"
 
-#include "Palette.h"
-#include "Wordmark.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/Wordmark.h"
 
 #include <QPainter>
 #include <QPixmap>

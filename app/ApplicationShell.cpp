@@ -1,14 +1,14 @@
-#include "ApplicationShell.h"
+#include "app/ApplicationShell.h"
 
-#include "Accessibility.h"
-#include "AppIcon.h"
-#include "DarkAppearance.h"
-#include "DesktopServices.h"
-#include "Fonts.h"
-#include "KeyHandler.h"
-#include "LaunchArguments.h"
-#include "MainWindow.h"
-#include "Store.h"
+#include "app/Accessibility.h"
+#include "app/AppIcon.h"
+#include "app/DarkAppearance.h"
+#include "app/DesktopServices.h"
+#include "app/KeyHandler.h"
+#include "app/LaunchArguments.h"
+#include "app/MainWindow.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "DarkAppearance.h"
+#include "app/DarkAppearance.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QApplication>
 #include <QStyleFactory>

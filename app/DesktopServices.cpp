@@ -1,10 +1,10 @@
-#include "DesktopServices.h"
+#include "app/DesktopServices.h"
 
-#include "Analyze.h"
-#include "AudioPreview.h"
-#include "DelayedTask.h"
-#include "FileDialogs.h"
-#include "FileManager.h"
+#include "app/FileDialogs.h"
+#include "engine/Analyze.h"
+#include "library/AudioPreview.h"
+#include "library/DelayedTask.h"
+#include "library/FileManager.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store.h"
+#include "library/Store.h"
 
 // The store's services on this desktop: the engine's analysis, the file
 // dialogs, the default sound output, the file manager and the event loop's

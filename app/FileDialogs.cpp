@@ -1,6 +1,6 @@
-#include "FileDialogs.h"
+#include "app/FileDialogs.h"
 
-#include "AudioFiles.h"
+#include "library/files/AudioFiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "FileMenu.h"
+#include "app/FileMenu.h"
 
-#include "Fonts.h"
-#include "MenuLook.h"
-#include "Palette.h"
-#include "Store.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/MenuLook.h"
+#include "ui/theme/Palette.h"
 
 #include <QAction>
 #include <QApplication>

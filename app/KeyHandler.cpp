@@ -1,8 +1,8 @@
-#include "KeyHandler.h"
+#include "app/KeyHandler.h"
 
-#include "Fmt.h"
-#include "KeyNames.h"
-#include "Store.h"
+#include "library/Store.h"
+#include "notation/Fmt.h"
+#include "notation/KeyNames.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

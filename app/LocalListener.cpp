@@ -1,6 +1,6 @@
-#include "LocalListener.h"
+#include "app/LocalListener.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QLocalSocket>
 #include <QSocketNotifier>

@@ -1,15 +1,15 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "ContentView.h"
-#include "FileMenu.h"
-#include "FocusFrame.h"
-#include "Header.h"
-#include "Wordmark.h"
-#include "ResizeGrip.h"
-#include "TrackList.h"
-#include "WindowControls.h"
-#include "WindowActivation.h"
-#include "WindowDrag.h"
+#include "app/FileMenu.h"
+#include "app/ResizeGrip.h"
+#include "app/WindowActivation.h"
+#include "app/WindowControls.h"
+#include "app/WindowDrag.h"
+#include "ui/theme/FocusFrame.h"
+#include "ui/theme/Wordmark.h"
+#include "ui/views/ContentView.h"
+#include "ui/views/Header.h"
+#include "ui/views/TrackList.h"
 
 #include <QEvent>
 #include <QKeySequence>

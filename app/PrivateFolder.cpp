@@ -1,6 +1,6 @@
-#include "PrivateFolder.h"
+#include "app/PrivateFolder.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "ResizeGrip.h"
+#include "app/ResizeGrip.h"
 
 #include <QApplication>
 #include <QMouseEvent>

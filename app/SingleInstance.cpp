@@ -1,8 +1,8 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "LocalListener.h"
-#include "LocalPath.h"
-#include "PrivateFolder.h"
+#include "app/LocalListener.h"
+#include "app/PrivateFolder.h"
+#include "library/files/LocalPath.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "WindowActivation.h"
+#include "app/WindowActivation.h"
 
 #include <QGuiApplication>
 #include <QWidget>

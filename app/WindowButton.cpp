@@ -1,6 +1,6 @@
-#include "WindowButton.h"
+#include "app/WindowButton.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QEvent>
 #include <QPainter>

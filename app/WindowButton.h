@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverButton.h"
+#include "ui/theme/HoverButton.h"
 
 // One of the window's own controls: a 12-point dot in a 20-point hit area.
 // Idle dots are faint; while the pointer is over the group every dot shows

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowButton.h"
+#include "app/WindowButton.h"
 
 #include <QWidget>
 

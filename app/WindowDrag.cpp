@@ -1,6 +1,6 @@
-#include "WindowDrag.h"
+#include "app/WindowDrag.h"
 
-#include "WindowControls.h"
+#include "app/WindowControls.h"
 
 #include <QApplication>
 #include <QMouseEvent>

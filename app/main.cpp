@@ -1,5 +1,5 @@
-#include "ApplicationShell.h"
-#include "LocalPath.h"
+#include "app/ApplicationShell.h"
+#include "library/files/LocalPath.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -5,10 +5,10 @@
 // The file is made once with the ffmpeg command line; ZOVRA_BENCH_MP3 names
 // another file to use instead.
 
-#include "Analyze.h"
-#include "DecodeWithResampler.h"
-#include "EngineConstants.h"
-#include "MonoResampler.h"
+#include "engine/Analyze.h"
+#include "engine/DecodeWithResampler.h"
+#include "engine/EngineConstants.h"
+#include "engine/MonoResampler.h"
 
 #include <benchmark/benchmark.h>
 

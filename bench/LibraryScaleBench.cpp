@@ -16,11 +16,11 @@
 //   bench_library_scale [FILE_COUNT [path/to/zovra-cli [tone|empty]]]
 // Run with QT_QPA_PLATFORM=offscreen (or on a display).
 
-#include "ApplicationShell.h"
-#include "MainWindow.h"
-#include "Store.h"
-#include "TrackList.h"
-#include "TrackListModel.h"
+#include "app/ApplicationShell.h"
+#include "app/MainWindow.h"
+#include "library/Store.h"
+#include "ui/views/TrackList.h"
+#include "ui/views/TrackListModel.h"
 
 #include <QApplication>
 #include <QDir>

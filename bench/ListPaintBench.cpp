@@ -2,10 +2,10 @@
 // painted after a scroll step or a selection change, at 1x and 2x pixels.
 // The frame budget for the list is 8 ms.
 
-#include "DesktopServices.h"
-#include "Fonts.h"
-#include "Store.h"
-#include "TrackList.h"
+#include "app/DesktopServices.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
+#include "ui/views/TrackList.h"
 
 #include <QApplication>
 #include <QDir>

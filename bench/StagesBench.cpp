@@ -1,8 +1,8 @@
 // Analysis stages on 600 s of signal (the most any file is analysed for):
 //   build/bench/bench_stages
-#include "KeyDetection.h"
-#include "NoteProfile.h"
-#include "TempoDetection.h"
+#include "engine/KeyDetection.h"
+#include "engine/NoteProfile.h"
+#include "engine/TempoDetection.h"
 
 #include <benchmark/benchmark.h>
 

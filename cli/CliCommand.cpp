@@ -1,12 +1,12 @@
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
 
-#include "AudioFiles.h"
-#include "CliOptions.h"
-#include "CsvFormat.h"
-#include "JsonLine.h"
-#include "LocalPath.h"
-#include "ProgressLine.h"
-#include "TerminalText.h"
+#include "cli/CliOptions.h"
+#include "cli/JsonLine.h"
+#include "cli/ProgressLine.h"
+#include "cli/TerminalText.h"
+#include "library/files/AudioFiles.h"
+#include "library/files/CsvFormat.h"
+#include "library/files/LocalPath.h"
 
 #include <cstring>
 #include <optional>

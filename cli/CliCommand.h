@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrderedRun.h"
+#include "cli/OrderedRun.h"
 
 #include <QByteArray>
 #include <QStringList>

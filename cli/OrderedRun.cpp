@@ -1,4 +1,4 @@
-#include "OrderedRun.h"
+#include "cli/OrderedRun.h"
 
 #include <algorithm>
 #include <atomic>

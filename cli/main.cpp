@@ -1,6 +1,6 @@
-#include "Analyze.h"
-#include "CliCommand.h"
-#include "LocalPath.h"
+#include "cli/CliCommand.h"
+#include "engine/Analyze.h"
+#include "library/files/LocalPath.h"
 
 #include <QThread>
 

@@ -1,11 +1,11 @@
-#include "Analyze.h"
+#include "engine/Analyze.h"
 
-#include "Decode.h"
-#include "EngineConstants.h"
-#include "KeyDetection.h"
-#include "NoteProfile.h"
-#include "OnsetEnvelope.h"
-#include "TempoDetection.h"
+#include "engine/Decode.h"
+#include "engine/EngineConstants.h"
+#include "engine/KeyDetection.h"
+#include "engine/NoteProfile.h"
+#include "engine/OnsetEnvelope.h"
+#include "engine/TempoDetection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "AudioSource.h"
+#include "engine/AudioSource.h"
 
-#include "StatedLength.h"
+#include "engine/StatedLength.h"
 
 extern "C" {
 #include <libavformat/avio.h>

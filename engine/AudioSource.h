@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FfmpegPointers.h"
+#include "engine/FfmpegPointers.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ChannelAverage.h"
+#include "engine/ChannelAverage.h"
 
 #include <cmath>
 #include <cstdint>

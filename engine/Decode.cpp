@@ -1,10 +1,10 @@
-#include "Decode.h"
+#include "engine/Decode.h"
 
-#include "AudioSource.h"
-#include "ChannelAverage.h"
-#include "DecodeWithResampler.h"
-#include "EngineConstants.h"
-#include "MonoResampler.h"
+#include "engine/AudioSource.h"
+#include "engine/ChannelAverage.h"
+#include "engine/DecodeWithResampler.h"
+#include "engine/EngineConstants.h"
+#include "engine/MonoResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "SignalSink.h"
+#include "engine/Result.h"
+#include "engine/SignalSink.h"
 
 #include <filesystem>
 #include <vector>

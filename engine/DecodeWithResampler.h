@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Decode.h"
-#include "MonoResampler.h"
+#include "engine/Decode.h"
+#include "engine/MonoResampler.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "FftwPlan.h"
+#include "engine/FftwPlan.h"
 
 #include <cstring>
 #include <mutex>

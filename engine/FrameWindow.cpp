@@ -1,4 +1,4 @@
-#include "FrameWindow.h"
+#include "engine/FrameWindow.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "KeyDetection.h"
+#include "engine/KeyDetection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Key.h"
-#include "NoteProfile.h"
+#include "engine/NoteProfile.h"
+#include "notation/Key.h"
 
 #include <array>
 #include <span>

@@ -1,4 +1,4 @@
-#include "LagReader.h"
+#include "engine/LagReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "MonoResampler.h"
+#include "engine/MonoResampler.h"
 
-#include "EngineConstants.h"
+#include "engine/EngineConstants.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

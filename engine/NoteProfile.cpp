@@ -1,4 +1,4 @@
-#include "NoteProfile.h"
+#include "engine/NoteProfile.h"
 
 #include <algorithm>
 #include <cmath>

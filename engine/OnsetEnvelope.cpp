@@ -1,6 +1,6 @@
-#include "OnsetEnvelope.h"
+#include "engine/OnsetEnvelope.h"
 
-#include "FastLog.h"
+#include "engine/FastLog.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineConstants.h"
-#include "FrameWindow.h"
-#include "Spectrum.h"
+#include "engine/EngineConstants.h"
+#include "engine/FrameWindow.h"
+#include "engine/Spectrum.h"
 
 #include <cstdint>
 #include <span>

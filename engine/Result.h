@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZovraError.h"
+#include "engine/ZovraError.h"
 
 #include <cassert>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FftwPlan.h"
+#include "engine/FftwPlan.h"
 
 #include <cstdint>
 #include <span>

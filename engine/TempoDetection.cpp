@@ -1,7 +1,7 @@
-#include "TempoDetection.h"
+#include "engine/TempoDetection.h"
 
-#include "EngineConstants.h"
-#include "FftwPlan.h"
+#include "engine/EngineConstants.h"
+#include "engine/FftwPlan.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LagReader.h"
-#include "OnsetEnvelope.h"
+#include "engine/LagReader.h"
+#include "engine/OnsetEnvelope.h"
 
 #include <cstdint>
 #include <span>

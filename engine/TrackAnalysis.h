@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Key.h"
+#include "notation/Key.h"
 
 // The result of analysing one file: a plain value, copied freely.
 struct TrackAnalysis {

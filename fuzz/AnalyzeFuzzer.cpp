@@ -5,12 +5,12 @@
 // with the decode of the same bytes (to the bit: the analysis reads the
 // signal while decoding, the whole-signal functions after).
 
-#include "Analyze.h"
-#include "Decode.h"
-#include "EngineConstants.h"
-#include "FuzzInputFile.h"
-#include "KeyDetection.h"
-#include "TempoDetection.h"
+#include "engine/Analyze.h"
+#include "engine/Decode.h"
+#include "engine/EngineConstants.h"
+#include "engine/KeyDetection.h"
+#include "engine/TempoDetection.h"
+#include "fuzz/FuzzInputFile.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // when the sound breaks a promise: PCM that is not whole frames, or a stream
 // that does not stay at its end.
 
-#include "AudioStream.h"
-#include "FuzzInputFile.h"
-#include "LocalPath.h"
+#include "fuzz/FuzzInputFile.h"
+#include "library/AudioStream.h"
+#include "library/files/LocalPath.h"
 
 #include <cstdint>
 #include <filesystem>

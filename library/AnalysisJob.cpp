@@ -1,9 +1,9 @@
-#include "AnalysisJob.h"
+#include "library/AnalysisJob.h"
 
-#include "LocalPath.h"
-#include "MainThreadInbox.h"
-#include "Store.h"
-#include "Track.h"
+#include "library/MainThreadInbox.h"
+#include "library/Store.h"
+#include "library/Track.h"
+#include "library/files/LocalPath.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "TrackAnalysis.h"
+#include "engine/Result.h"
+#include "engine/TrackAnalysis.h"
 
 #include <QPointer>
 #include <QRunnable>

@@ -1,6 +1,6 @@
-#include "AudioPreview.h"
+#include "library/AudioPreview.h"
 
-#include "AudioStream.h"
+#include "library/AudioStream.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

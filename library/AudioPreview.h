@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewPlayer.h"
+#include "library/PreviewPlayer.h"
 
 #include <QString>
 

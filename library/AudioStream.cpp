@@ -1,8 +1,8 @@
-#include "AudioStream.h"
+#include "library/AudioStream.h"
 
-#include "AudioSource.h"
-#include "FrameConverter.h"
-#include "LocalPath.h"
+#include "engine/AudioSource.h"
+#include "library/FrameConverter.h"
+#include "library/files/LocalPath.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "DelayedTask.h"
+#include "library/DelayedTask.h"
 
 #include <utility>
 

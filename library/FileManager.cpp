@@ -1,7 +1,7 @@
-#include "FileManager.h"
+#include "library/FileManager.h"
 
-#include "LocalPath.h"
-#include "Track.h"
+#include "library/Track.h"
+#include "library/files/LocalPath.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "FrameConverter.h"
+#include "library/FrameConverter.h"
 
-#include "AudioSource.h"
+#include "engine/AudioSource.h"
 
 extern "C" {
 #include <libavutil/frame.h>

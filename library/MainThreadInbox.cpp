@@ -1,4 +1,4 @@
-#include "MainThreadInbox.h"
+#include "library/MainThreadInbox.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
-#include "Store.h"
+#include "library/Store.h"
 
-#include "AudioFiles.h"
-#include "CsvFormat.h"
-#include "LocalPath.h"
+#include "library/files/AudioFiles.h"
+#include "library/files/CsvFormat.h"
+#include "library/files/LocalPath.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AnalysisJob.h"
-#include "DelayedTask.h"
-#include "MainThreadInbox.h"
-#include "PreviewPlayer.h"
-#include "Track.h"
+#include "library/AnalysisJob.h"
+#include "library/DelayedTask.h"
+#include "library/MainThreadInbox.h"
+#include "library/PreviewPlayer.h"
+#include "library/Track.h"
 
 #include <QHash>
 #include <QList>

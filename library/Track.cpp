@@ -1,6 +1,6 @@
-#include "Track.h"
+#include "library/Track.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "Fmt.h"
+#include "notation/Fmt.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "KeyNames.h"
+#include "notation/KeyNames.h"
 
-#include "KeyWheel.h"
+#include "notation/KeyWheel.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "KeyWheel.h"
+#include "notation/KeyWheel.h"
 
 namespace KeyWheel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Key.h"
+#include "notation/Key.h"
 
 #include <array>
 

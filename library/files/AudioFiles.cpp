@@ -1,6 +1,6 @@
-#include "AudioFiles.h"
+#include "library/files/AudioFiles.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

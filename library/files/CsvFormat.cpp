@@ -1,8 +1,8 @@
-#include "CsvFormat.h"
+#include "library/files/CsvFormat.h"
 
-#include "Fmt.h"
-#include "KeyNames.h"
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
+#include "notation/Fmt.h"
+#include "notation/KeyNames.h"
 
 #include <QFileInfo>
 

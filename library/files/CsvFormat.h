@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackAnalysis.h"
+#include "engine/TrackAnalysis.h"
 
 #include <QByteArray>
 #include <QString>

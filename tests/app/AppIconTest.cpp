@@ -1,5 +1,5 @@
-#include "AppIcon.h"
-#include "Palette.h"
+#include "app/AppIcon.h"
+#include "ui/theme/Palette.h"
 
 #include <QImage>
 

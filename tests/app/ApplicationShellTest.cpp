@@ -1,9 +1,9 @@
-#include "FakeStoreServices.h"
-#include "TestFiles.h"
-#include "ApplicationShell.h"
-#include "MainWindow.h"
-#include "Palette.h"
-#include "WindowActivation.h"
+#include "app/ApplicationShell.h"
+#include "app/MainWindow.h"
+#include "app/WindowActivation.h"
+#include "tests/support/FakeStoreServices.h"
+#include "tests/support/TestFiles.h"
+#include "ui/theme/Palette.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,7 +1,7 @@
-#include "DesktopServices.h"
-#include "Store.h"
-#include "TestFiles.h"
-#include "WavBytes.h"
+#include "app/DesktopServices.h"
+#include "library/Store.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WavBytes.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "FileDialogs.h"
-#include "TestFiles.h"
+#include "app/FileDialogs.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

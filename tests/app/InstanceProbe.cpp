@@ -4,7 +4,7 @@
 // receives ("received" and one JSON array) and ends after BATCHES of them,
 // or after a minute.
 
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

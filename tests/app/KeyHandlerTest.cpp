@@ -1,6 +1,6 @@
-#include "FakeStoreServices.h"
-#include "TestFiles.h"
-#include "KeyHandler.h"
+#include "app/KeyHandler.h"
+#include "tests/support/FakeStoreServices.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "LaunchArguments.h"
+#include "app/LaunchArguments.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // Zovra is left alone), prints the time from the start of the process to the
 // first paint of the window's content, and quits.
 
-#include "ApplicationShell.h"
-#include "ContentView.h"
-#include "MainWindow.h"
+#include "app/ApplicationShell.h"
+#include "app/MainWindow.h"
+#include "ui/views/ContentView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Runs the built zovra-cli on small generated audio files: struck chords
 // whose key and tempo are plain (A minor and C major at 120 BPM, D minor at
 // 160 BPM), under names that test the quoting, the order and the encoding.
-#include "QtPrinting.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>

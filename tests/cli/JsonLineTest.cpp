@@ -1,9 +1,9 @@
-#include "JsonLine.h"
+#include "cli/JsonLine.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "QtPrinting.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ProgressLine.h"
+#include "cli/ProgressLine.h"
 
-#include "QtPrinting.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TerminalText.h"
+#include "cli/TerminalText.h"
 
-#include "LocalPath.h"
-#include "QtPrinting.h"
+#include "library/files/LocalPath.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Analyze.h"
-#include "AudioFixtureFolder.h"
-#include "Signals.h"
-#include "WavBytes.h"
+#include "engine/Analyze.h"
+#include "tests/engine/Signals.h"
+#include "tests/support/AudioFixtureFolder.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AudioFixtureFolder.h"
-#include "Decode.h"
-#include "DecodeWithResampler.h"
-#include "EngineConstants.h"
+#include "engine/Decode.h"
+#include "engine/DecodeWithResampler.h"
+#include "engine/EngineConstants.h"
+#include "tests/support/AudioFixtureFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FastLog.h"
+#include "engine/FastLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyDetection.h"
-#include "KeyNames.h"
-#include "Signals.h"
+#include "engine/KeyDetection.h"
+#include "notation/KeyNames.h"
+#include "tests/engine/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Analyze.h"
-#include "AudioFixtureFolder.h"
-#include "Fmt.h"
+#include "engine/Analyze.h"
+#include "notation/Fmt.h"
+#include "tests/support/AudioFixtureFolder.h"
 
 #include <gtest/gtest.h>
 

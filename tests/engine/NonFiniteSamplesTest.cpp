@@ -1,9 +1,9 @@
-#include "Analyze.h"
-#include "AudioFixtureFolder.h"
-#include "Decode.h"
-#include "EngineConstants.h"
-#include "Signals.h"
-#include "WavBytes.h"
+#include "engine/Analyze.h"
+#include "engine/Decode.h"
+#include "engine/EngineConstants.h"
+#include "tests/engine/Signals.h"
+#include "tests/support/AudioFixtureFolder.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyDetection.h"
-#include "NoteProfile.h"
-#include "Signals.h"
+#include "engine/KeyDetection.h"
+#include "engine/NoteProfile.h"
+#include "tests/engine/Signals.h"
 
 #include <gtest/gtest.h>
 

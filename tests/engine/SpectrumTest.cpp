@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "engine/Spectrum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StatedLength.h"
+#include "engine/StatedLength.h"
 
 #include <gtest/gtest.h>
 

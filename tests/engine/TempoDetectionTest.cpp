@@ -1,5 +1,5 @@
-#include "Signals.h"
-#include "TempoDetection.h"
+#include "engine/TempoDetection.h"
+#include "tests/engine/Signals.h"
 
 #include <gtest/gtest.h>
 

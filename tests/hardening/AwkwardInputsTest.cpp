@@ -1,7 +1,7 @@
-#include "Analyze.h"
-#include "AudioFiles.h"
-#include "AudioFixtureFolder.h"
-#include "WavBytes.h"
+#include "engine/Analyze.h"
+#include "library/files/AudioFiles.h"
+#include "tests/support/AudioFixtureFolder.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Analyze.h"
-#include "AudioFixtureFolder.h"
-#include "AudioStream.h"
-#include "Decode.h"
-#include "EngineConstants.h"
-#include "LocalPath.h"
+#include "engine/Analyze.h"
+#include "engine/Decode.h"
+#include "engine/EngineConstants.h"
+#include "library/AudioStream.h"
+#include "library/files/LocalPath.h"
+#include "tests/support/AudioFixtureFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 //
 //   zovra_store_soak <folder>
 
-#include "DesktopServices.h"
-#include "Store.h"
+#include "app/DesktopServices.h"
+#include "library/Store.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "tests/library/StoreFixture.h"
 
 #include <QSignalSpy>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "AudioFiles.h"
-#include "LocalPath.h"
-#include "QtPrinting.h"
+#include "library/files/AudioFiles.h"
+#include "library/files/LocalPath.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AudioPreview.h"
-#include "AudioStream.h"
-#include "FakeStoreServices.h"
-#include "TestFiles.h"
-#include "Store.h"
+#include "library/AudioPreview.h"
+#include "library/AudioStream.h"
+#include "library/Store.h"
+#include "tests/support/FakeStoreServices.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,5 +1,5 @@
-#include "CsvFormat.h"
-#include "QtPrinting.h"
+#include "library/files/CsvFormat.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

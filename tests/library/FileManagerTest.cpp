@@ -1,6 +1,6 @@
-#include "FileManager.h"
-#include "TestFiles.h"
-#include "Track.h"
+#include "library/FileManager.h"
+#include "library/Track.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QUrl>
 

@@ -1,5 +1,5 @@
-#include "TestFiles.h"
-#include "MainThreadInbox.h"
+#include "library/MainThreadInbox.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QThread>

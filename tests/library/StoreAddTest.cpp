@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
+#include "tests/library/StoreFixture.h"
 
-#include "LocalPath.h"
+#include "library/files/LocalPath.h"
 
 #include <QUrl>
 

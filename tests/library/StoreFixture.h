@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeStoreServices.h"
-#include "LocalPath.h"
-#include "QtPrinting.h"
-#include "Store.h"
-#include "TestFiles.h"
+#include "library/Store.h"
+#include "library/files/LocalPath.h"
+#include "tests/support/FakeStoreServices.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "KeyNames.h"
+#include "notation/KeyNames.h"
 
 #include <gtest/gtest.h>
 

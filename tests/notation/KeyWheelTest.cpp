@@ -1,5 +1,5 @@
-#include "KeyNames.h"
-#include "KeyWheel.h"
+#include "notation/KeyNames.h"
+#include "notation/KeyWheel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AudioFixtureFolder.h"
+#include "tests/support/AudioFixtureFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FakeStoreServices.h"
+#include "tests/support/FakeStoreServices.h"
 
-#include "LocalPath.h"
-#include "Track.h"
+#include "library/Track.h"
+#include "library/files/LocalPath.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DelayedTask.h"
-#include "PreviewPlayer.h"
-#include "Result.h"
-#include "Store.h"
-#include "TrackAnalysis.h"
+#include "engine/Result.h"
+#include "engine/TrackAnalysis.h"
+#include "library/DelayedTask.h"
+#include "library/PreviewPlayer.h"
+#include "library/Store.h"
 
 #include <QSet>
 #include <QString>

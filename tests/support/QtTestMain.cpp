@@ -3,7 +3,7 @@
 // shows text) the shipped fonts.
 
 #ifdef ZOVRA_TEST_REGISTERS_FONTS
-#include "Fonts.h"
+#include "ui/theme/Fonts.h"
 #endif
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "Chip.h"
-#include "Confidence.h"
-#include "Palette.h"
-#include "Pulse.h"
-#include "Rendering.h"
-#include "Stat.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Chip.h"
+#include "ui/views/Confidence.h"
+#include "ui/views/Pulse.h"
+#include "ui/views/Stat.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,5 +1,5 @@
-#include "Fonts.h"
-#include "Rendering.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

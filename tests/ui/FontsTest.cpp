@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "ui/theme/Fonts.h"
 
 #include <QFile>
 #include <QFontInfo>

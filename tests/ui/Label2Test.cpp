@@ -1,6 +1,6 @@
-#include "Label2.h"
-#include "Palette.h"
-#include "Rendering.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

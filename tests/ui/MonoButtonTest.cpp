@@ -1,7 +1,7 @@
-#include "Label2.h"
-#include "MonoButton.h"
-#include "Palette.h"
-#include "Rendering.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
 
 #include <QApplication>
 #include <QEnterEvent>

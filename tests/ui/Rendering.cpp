@@ -1,4 +1,4 @@
-#include "Rendering.h"
+#include "tests/ui/Rendering.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "KeyNames.h"
-#include "KeyWheel.h"
-#include "Palette.h"
-#include "Rendering.h"
-#include "Wheel.h"
+#include "notation/KeyNames.h"
+#include "notation/KeyWheel.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Wheel.h"
 
 #include <QPainter>
 #include <QTest>

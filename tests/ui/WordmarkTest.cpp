@@ -1,7 +1,7 @@
-#include "Fonts.h"
-#include "Palette.h"
-#include "Rendering.h"
-#include "Wordmark.h"
+#include "tests/ui/Rendering.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/Wordmark.h"
 
 #include <QPainter>
 #include <QPalette>

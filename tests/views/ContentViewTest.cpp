@@ -1,13 +1,13 @@
-#include "ContentView.h"
-#include "Detail.h"
-#include "DropOverlay.h"
-#include "EmptyState.h"
-#include "Footer.h"
-#include "Header.h"
-#include "LocalPath.h"
-#include "ToastView.h"
-#include "TrackList.h"
-#include "ViewFixture.h"
+#include "library/files/LocalPath.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/views/ContentView.h"
+#include "ui/views/Detail.h"
+#include "ui/views/DropOverlay.h"
+#include "ui/views/EmptyState.h"
+#include "ui/views/Footer.h"
+#include "ui/views/Header.h"
+#include "ui/views/ToastView.h"
+#include "ui/views/TrackList.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

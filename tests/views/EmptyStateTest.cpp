@@ -1,9 +1,9 @@
-#include "EmptyState.h"
-#include "MonoButton.h"
-#include "Palette.h"
-#include "TextLine.h"
-#include "ViewFixture.h"
-#include "Wheel.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/EmptyState.h"
+#include "ui/views/TextLine.h"
+#include "ui/views/Wheel.h"
 
 #include <QEnterEvent>
 

@@ -1,8 +1,8 @@
-#include "Footer.h"
-#include "Header.h"
-#include "Label2.h"
-#include "MonoButton.h"
-#include "ViewFixture.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/views/Footer.h"
+#include "ui/views/Header.h"
 
 TEST(FooterText, TaglineCounterAndPendingCount)
 {

@@ -1,10 +1,10 @@
-#include "RowDelegate.h"
-#include "RowMenu.h"
-#include "TrackListModel.h"
-#include "ViewFixture.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/views/RowDelegate.h"
+#include "ui/views/RowMenu.h"
+#include "ui/views/TrackListModel.h"
 
-#include "Palette.h"
-#include "RowLayout.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/RowLayout.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "ToastView.h"
-#include "ViewFixture.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/views/ToastView.h"
 
 TEST(ToastGeometry, PillRestsFortySixPointsAboveTheBottomCentre)
 {

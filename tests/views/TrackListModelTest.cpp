@@ -1,5 +1,5 @@
-#include "TrackListModel.h"
-#include "ViewFixture.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/views/TrackListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

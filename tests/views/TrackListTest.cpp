@@ -1,8 +1,8 @@
-#include "RowLayout.h"
-#include "ScrollIndicator.h"
-#include "TrackList.h"
-#include "TrackListModel.h"
-#include "ViewFixture.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/views/RowLayout.h"
+#include "ui/views/ScrollIndicator.h"
+#include "ui/views/TrackList.h"
+#include "ui/views/TrackListModel.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeStoreServices.h"
-#include "QtPrinting.h"
-#include "Store.h"
-#include "TestFiles.h"
-#include "Track.h"
+#include "library/Store.h"
+#include "library/Track.h"
+#include "tests/support/FakeStoreServices.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

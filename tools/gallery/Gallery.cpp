@@ -2,17 +2,17 @@
 // look can be reviewed without running the application:
 //   zovra-gallery [output folder]   (default: ./gallery)
 
-#include "Chip.h"
-#include "Confidence.h"
-#include "Fonts.h"
-#include "KeyWheel.h"
-#include "Label2.h"
-#include "MonoButton.h"
-#include "Palette.h"
-#include "Pulse.h"
-#include "Stat.h"
-#include "Wheel.h"
-#include "Wordmark.h"
+#include "notation/KeyWheel.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/Wordmark.h"
+#include "ui/views/Chip.h"
+#include "ui/views/Confidence.h"
+#include "ui/views/Pulse.h"
+#include "ui/views/Stat.h"
+#include "ui/views/Wheel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FakeAnalyzer.h"
+#include "tools/view-preview/FakeAnalyzer.h"
 
 #include <QCryptographicHash>
 #include <QString>

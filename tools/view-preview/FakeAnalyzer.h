@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisJob.h"
+#include "library/AnalysisJob.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "DevicePixels.h"
+#include "ui/theme/DevicePixels.h"
 
 #include <QPainter>
 #include <QTransform>

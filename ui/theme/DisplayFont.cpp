@@ -1,7 +1,7 @@
-#include "DisplayFont.h"
+#include "ui/theme/DisplayFont.h"
 
-#include "FontSize.h"
-#include "VariableFace.h"
+#include "ui/theme/FontSize.h"
+#include "ui/theme/VariableFace.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "FocusFrame.h"
+#include "ui/theme/FocusFrame.h"
 
-#include "FocusRing.h"
+#include "ui/theme/FocusRing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "FocusRing.h"
+#include "ui/theme/FocusRing.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "FontSize.h"
+#include "ui/theme/FontSize.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "Fonts.h"
+#include "ui/theme/Fonts.h"
 
-#include "FontSize.h"
-#include "VariableFace.h"
+#include "ui/theme/FontSize.h"
+#include "ui/theme/VariableFace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "HoverButton.h"
+#include "ui/theme/HoverButton.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "Label2.h"
+#include "ui/theme/Label2.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

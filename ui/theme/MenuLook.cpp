@@ -1,6 +1,6 @@
-#include "MenuLook.h"
+#include "ui/theme/MenuLook.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QMenu>
 

@@ -1,7 +1,7 @@
-#include "MonoButton.h"
+#include "ui/theme/MonoButton.h"
 
-#include "Label2.h"
-#include "Palette.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverButton.h"
+#include "ui/theme/HoverButton.h"
 
 #include <QColor>
 

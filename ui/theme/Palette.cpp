@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 namespace Palette {
 

@@ -1,4 +1,4 @@
-#include "VariableFace.h"
+#include "ui/theme/VariableFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

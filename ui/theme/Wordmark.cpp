@@ -1,7 +1,7 @@
-#include "Wordmark.h"
+#include "ui/theme/Wordmark.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

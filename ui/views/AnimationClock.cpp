@@ -1,4 +1,4 @@
-#include "AnimationClock.h"
+#include "ui/views/AnimationClock.h"
 
 #include <QDateTime>
 

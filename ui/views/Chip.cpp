@@ -1,7 +1,7 @@
-#include "Chip.h"
+#include "ui/views/Chip.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverButton.h"
+#include "ui/theme/HoverButton.h"
 
 // A small 30 × 20 toggle-like button: its title in the medium monospaced face
 // on a rounded box, accent-filled with dark text when lit, else a raised box

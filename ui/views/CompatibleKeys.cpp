@@ -1,7 +1,7 @@
-#include "CompatibleKeys.h"
+#include "ui/views/CompatibleKeys.h"
 
-#include "KeyNames.h"
-#include "KeyWheel.h"
+#include "notation/KeyNames.h"
+#include "notation/KeyWheel.h"
 
 #include <QStringList>
 

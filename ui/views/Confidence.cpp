@@ -1,6 +1,6 @@
-#include "Confidence.h"
+#include "ui/views/Confidence.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,16 +1,16 @@
-#include "ContentView.h"
+#include "ui/views/ContentView.h"
 
-#include "Detail.h"
-#include "DropOverlay.h"
-#include "EmptyState.h"
-#include "Footer.h"
-#include "Header.h"
-#include "LocalPath.h"
-#include "Palette.h"
-#include "Rule.h"
-#include "Store.h"
-#include "ToastView.h"
-#include "TrackList.h"
+#include "library/Store.h"
+#include "library/files/LocalPath.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Detail.h"
+#include "ui/views/DropOverlay.h"
+#include "ui/views/EmptyState.h"
+#include "ui/views/Footer.h"
+#include "ui/views/Header.h"
+#include "ui/views/Rule.h"
+#include "ui/views/ToastView.h"
+#include "ui/views/TrackList.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "Detail.h"
+#include "ui/views/Detail.h"
 
-#include "Fonts.h"
-#include "Label2.h"
-#include "MonoButton.h"
-#include "Palette.h"
-#include "ResultView.h"
-#include "Store.h"
-#include "TextLine.h"
-#include "Wheel.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/ResultView.h"
+#include "ui/views/TextLine.h"
+#include "ui/views/Wheel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

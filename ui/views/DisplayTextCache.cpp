@@ -1,4 +1,4 @@
-#include "DisplayTextCache.h"
+#include "ui/views/DisplayTextCache.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplayFont.h"
+#include "ui/theme/DisplayFont.h"
 
 #include <QCache>
 #include <QColor>

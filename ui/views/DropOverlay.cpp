@@ -1,7 +1,7 @@
-#include "DropOverlay.h"
+#include "ui/views/DropOverlay.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

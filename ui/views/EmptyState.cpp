@@ -1,12 +1,12 @@
-#include "EmptyState.h"
+#include "ui/views/EmptyState.h"
 
-#include "Fonts.h"
-#include "Label2.h"
-#include "MonoButton.h"
-#include "Palette.h"
-#include "Store.h"
-#include "TextLine.h"
-#include "Wheel.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/TextLine.h"
+#include "ui/views/Wheel.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

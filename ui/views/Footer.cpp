@@ -1,10 +1,10 @@
-#include "Footer.h"
+#include "ui/views/Footer.h"
 
-#include "Fonts.h"
-#include "Label2.h"
-#include "Palette.h"
-#include "Store.h"
-#include "TextLine.h"
+#include "library/Store.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/TextLine.h"
 
 #include <QHBoxLayout>
 

@@ -1,9 +1,9 @@
-#include "Header.h"
+#include "ui/views/Header.h"
 
-#include "MonoButton.h"
-#include "Palette.h"
-#include "Store.h"
-#include "Wordmark.h"
+#include "library/Store.h"
+#include "ui/theme/MonoButton.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/Wordmark.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

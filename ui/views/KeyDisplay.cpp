@@ -1,8 +1,8 @@
-#include "KeyDisplay.h"
+#include "ui/views/KeyDisplay.h"
 
-#include "Fonts.h"
-#include "Palette.h"
-#include "Wheel.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Wheel.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

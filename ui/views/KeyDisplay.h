@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Key.h"
-#include "TextLine.h"
+#include "notation/Key.h"
+#include "ui/views/TextLine.h"
 
 #include <QWidget>
 

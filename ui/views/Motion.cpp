@@ -1,4 +1,4 @@
-#include "Motion.h"
+#include "ui/views/Motion.h"
 
 #include <QPointF>
 

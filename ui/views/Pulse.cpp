@@ -1,6 +1,6 @@
-#include "Pulse.h"
+#include "ui/views/Pulse.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 

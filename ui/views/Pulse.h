@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnimationClock.h"
+#include "ui/views/AnimationClock.h"
 
 #include <functional>
 

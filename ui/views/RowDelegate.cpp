@@ -1,15 +1,15 @@
-#include "RowDelegate.h"
+#include "ui/views/RowDelegate.h"
 
-#include "DevicePixels.h"
-#include "Fmt.h"
-#include "FocusRing.h"
-#include "Fonts.h"
-#include "KeyNames.h"
-#include "Label2.h"
-#include "Palette.h"
-#include "Spinner.h"
-#include "Track.h"
-#include "TrackListModel.h"
+#include "library/Track.h"
+#include "notation/Fmt.h"
+#include "notation/KeyNames.h"
+#include "ui/theme/DevicePixels.h"
+#include "ui/theme/FocusRing.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Spinner.h"
+#include "ui/views/TrackListModel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

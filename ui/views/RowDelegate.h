@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnimationClock.h"
-#include "DisplayFont.h"
-#include "DisplayTextCache.h"
-#include "RowLayout.h"
+#include "ui/theme/DisplayFont.h"
+#include "ui/views/AnimationClock.h"
+#include "ui/views/DisplayTextCache.h"
+#include "ui/views/RowLayout.h"
 
 #include <QAbstractItemDelegate>
 #include <QFont>

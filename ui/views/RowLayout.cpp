@@ -1,4 +1,4 @@
-#include "RowLayout.h"
+#include "ui/views/RowLayout.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "RowMenu.h"
+#include "ui/views/RowMenu.h"
 
-#include "Fmt.h"
-#include "KeyNames.h"
-#include "Store.h"
-#include "Track.h"
+#include "library/Store.h"
+#include "library/Track.h"
+#include "notation/Fmt.h"
+#include "notation/KeyNames.h"
 
 #include <QMenu>
 

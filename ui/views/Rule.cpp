@@ -1,7 +1,7 @@
-#include "Rule.h"
+#include "ui/views/Rule.h"
 
-#include "DevicePixels.h"
-#include "Palette.h"
+#include "ui/theme/DevicePixels.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "ScrollIndicator.h"
+#include "ui/views/ScrollIndicator.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>

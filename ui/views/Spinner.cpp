@@ -1,6 +1,6 @@
-#include "Spinner.h"
+#include "ui/views/Spinner.h"
 
-#include "Palette.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,8 +1,8 @@
-#include "Stat.h"
+#include "ui/views/Stat.h"
 
-#include "Fonts.h"
-#include "Label2.h"
-#include "Palette.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

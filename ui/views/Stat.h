@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverButton.h"
+#include "ui/theme/HoverButton.h"
 
 // A labelled value tile: a caption (accent-coloured under the pointer), the
 // value in the display face (one line, shrunk to 70 % at most, then elided),

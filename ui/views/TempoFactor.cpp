@@ -1,4 +1,4 @@
-#include "TempoFactor.h"
+#include "ui/views/TempoFactor.h"
 
 namespace TempoFactor {
 

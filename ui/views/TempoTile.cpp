@@ -1,12 +1,12 @@
-#include "TempoTile.h"
+#include "ui/views/TempoTile.h"
 
-#include "Chip.h"
-#include "Fmt.h"
-#include "Fonts.h"
-#include "Label2.h"
-#include "Palette.h"
-#include "Pulse.h"
-#include "TextLine.h"
+#include "notation/Fmt.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Chip.h"
+#include "ui/views/Pulse.h"
+#include "ui/views/TextLine.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

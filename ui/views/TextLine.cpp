@@ -1,4 +1,4 @@
-#include "TextLine.h"
+#include "ui/views/TextLine.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "TileRow.h"
+#include "ui/views/TileRow.h"
 
-#include "DevicePixels.h"
-#include "Palette.h"
+#include "ui/theme/DevicePixels.h"
+#include "ui/theme/Palette.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "ToastView.h"
+#include "ui/views/ToastView.h"
 
-#include "Label2.h"
-#include "Motion.h"
-#include "Palette.h"
+#include "ui/theme/Label2.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Motion.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

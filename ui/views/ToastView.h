@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store.h"
+#include "library/Store.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

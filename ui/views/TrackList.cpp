@@ -1,15 +1,15 @@
-#include "TrackList.h"
+#include "ui/views/TrackList.h"
 
-#include "MenuLook.h"
-#include "Motion.h"
-#include "Palette.h"
-#include "RowDelegate.h"
-#include "RowLayout.h"
-#include "RowMenu.h"
-#include "ScrollIndicator.h"
-#include "Store.h"
-#include "Track.h"
-#include "TrackListModel.h"
+#include "library/Store.h"
+#include "library/Track.h"
+#include "ui/theme/MenuLook.h"
+#include "ui/theme/Palette.h"
+#include "ui/views/Motion.h"
+#include "ui/views/RowDelegate.h"
+#include "ui/views/RowLayout.h"
+#include "ui/views/RowMenu.h"
+#include "ui/views/ScrollIndicator.h"
+#include "ui/views/TrackListModel.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>

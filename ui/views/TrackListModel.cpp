@@ -1,9 +1,9 @@
-#include "TrackListModel.h"
+#include "ui/views/TrackListModel.h"
 
-#include "Fmt.h"
-#include "KeyNames.h"
-#include "Store.h"
-#include "Track.h"
+#include "library/Store.h"
+#include "library/Track.h"
+#include "notation/Fmt.h"
+#include "notation/KeyNames.h"
 
 #include <utility>
 

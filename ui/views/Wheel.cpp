@@ -1,8 +1,8 @@
-#include "Wheel.h"
+#include "ui/views/Wheel.h"
 
-#include "Fonts.h"
-#include "KeyWheel.h"
-#include "Palette.h"
+#include "notation/KeyWheel.h"
+#include "ui/theme/Fonts.h"
+#include "ui/theme/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnimationClock.h"
-#include "Key.h"
+#include "notation/Key.h"
+#include "ui/views/AnimationClock.h"
 
 #include <QColor>
 #include <QPainterPath>
