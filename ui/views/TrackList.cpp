@@ -21,8 +21,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int rowHeight = int(RowLayout::height);
-constexpr int wheelStep = rowHeight / 2;
+constexpr int listRowHeight = int(RowLayout::height);
+constexpr int wheelStep = listRowHeight / 2;
 } // namespace
 
 TrackList::TrackList(Store& store, QWidget* parent)
@@ -112,7 +112,7 @@ void TrackList::revealSelection()
         return; // an emptied selection leaves the list where it is
     executeDelayedItemsLayout(); // rows just added must count in the scroll range
     const std::optional<int> target =
-        scrollTarget(row * rowHeight, rowHeight, scrollDestination(), viewport()->height());
+        scrollTarget(row * listRowHeight, listRowHeight, scrollDestination(), viewport()->height());
     if (!target)
         return;
     const int destination = std::min(*target, verticalScrollBar()->maximum());
@@ -126,8 +126,8 @@ std::pair<int, int> TrackList::visibleRows() const
 {
     const int count = m_model->rowCount();
     const int top = verticalScrollBar()->value();
-    const int first = top / rowHeight;
-    const int last = std::min(count - 1, (top + viewport()->height() - 1) / rowHeight);
+    const int first = top / listRowHeight;
+    const int last = std::min(count - 1, (top + viewport()->height() - 1) / listRowHeight);
     return {first, last};
 }
 
@@ -261,7 +261,7 @@ void TrackList::openSelectedRowMenu()
         return;
     const QRect rect = visualRect(m_model->index(row));
     // Below the row's name, or at the list's top when the row is out of view.
-    const QPoint at(rect.left() + rowHeight, std::clamp(rect.bottom(), 0, viewport()->height()));
+    const QPoint at(rect.left() + listRowHeight, std::clamp(rect.bottom(), 0, viewport()->height()));
     openMenu(row, viewport()->mapToGlobal(at));
 }
 
