@@ -35,8 +35,8 @@ class Store : public QObject {
 public:
     // The animation that goes with a change of the toast.
     enum class ToastMotion {
-        appear,    // ease-out, 0.15 s
-        disappear, // ease-in, 0.25 s
+        appear,    // eases out
+        disappear, // eases in
     };
     Q_ENUM(ToastMotion)
 

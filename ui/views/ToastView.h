@@ -7,8 +7,9 @@
 
 // The store's toast: an accent pill with the message in capitals, its lower
 // edge 46 points above the bottom of the area it is laid over, centred. It
-// slides up from the bottom edge while fading in (0.15 s, ease-out) and
-// leaves the same way in reverse (0.25 s, ease-in); a newer message replaces
+// slides up from the bottom edge while fading in (Motion::toastInMs,
+// ease-out) and leaves the same way in reverse (Motion::toastOutMs, ease-in);
+// a newer message replaces
 // the text in place. The widget covers the pill only, so a click on the pill
 // stops there and clicks beside it reach the views below.
 class ToastView : public QWidget {
