@@ -18,14 +18,6 @@
 
 namespace {
 
-QStringList names(const Store& store)
-{
-    QStringList result;
-    for (const auto& track : store.tracks())
-        result << QFileInfo(track->path()).fileName();
-    return result;
-}
-
 TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
 {
     QTemporaryDir dir;
@@ -45,7 +37,7 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     EXPECT_EQ(QApplication::palette().color(QPalette::Text), Palette::text());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     Store& store = shell.store();
-    EXPECT_EQ(names(store), QStringList({"b.wav", "a.wav"}));
+    EXPECT_EQ(listedFileNames(store), QStringList({"b.wav", "a.wav"}));
 
     shell.window()->showMinimized();
     QProcess later;
@@ -53,7 +45,7 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     EXPECT_TRUE(QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "handed-over");
     EXPECT_TRUE(QTest::qWaitFor([&] { return store.tracks().size() == 3; }, 60000));
-    EXPECT_EQ(names(store), QStringList({"b.wav", "a.wav", "c.flac"}));
+    EXPECT_EQ(listedFileNames(store), QStringList({"b.wav", "a.wav", "c.flac"}));
     EXPECT_FALSE(shell.window()->isMinimized());
 
     store.clear();

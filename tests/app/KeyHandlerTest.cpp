@@ -65,13 +65,7 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
-    QStringList names() const
-    {
-        QStringList result;
-        for (const auto& track : m_store->tracks())
-            result << QFileInfo(track->path()).fileName();
-        return result;
-    }
+    QStringList names() const { return listedFileNames(*m_store); }
     int selectedIndex() const { return m_store->indexOf(m_store->selection()); }
     void select(int index)
     {

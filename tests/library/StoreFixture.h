@@ -31,13 +31,7 @@ protected:
     QString path(const QString& relativePath) const { return m_root.absoluteFilePath(relativePath); }
 
     // File names of the listed tracks, in list order.
-    QStringList names() const
-    {
-        QStringList result;
-        for (const auto& track : m_store->tracks())
-            result << QFileInfo(track->path()).fileName();
-        return result;
-    }
+    QStringList names() const { return listedFileNames(*m_store); }
 
     // Index of the selected track, -1 when none.
     int selectedIndex() const { return m_store->indexOf(m_store->selection()); }

@@ -19,6 +19,14 @@ TrackAnalysis aMinorAnalysis()
     return analysis;
 }
 
+QStringList listedFileNames(const Store& store)
+{
+    QStringList names;
+    for (const auto& track : store.tracks())
+        names << QFileInfo(track->path()).fileName();
+    return names;
+}
+
 void ManualDelayedTask::start(std::chrono::milliseconds delay, std::function<void()> task)
 {
     m_due = m_now + delay;

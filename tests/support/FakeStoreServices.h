@@ -87,6 +87,9 @@ private:
     int m_maxRunning = 0;
 };
 
+// File names of the store's listed tracks, in list order.
+QStringList listedFileNames(const Store& store);
+
 // Every outside service of a store, faked: the scripted analyser; dialogs
 // that answer `picks` and `exportTarget` and count their runs; players that
 // log into `playerLog` (none for names starting with "unplayable"); reveals
