@@ -465,8 +465,9 @@ TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
     files().ffmpeg(inputs, outputs);
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.name);
-        if (output.name.starts_with("cover"))
+        if (output.name.starts_with("cover")) {
             ASSERT_NE(readBytes(files().path(output.name)).find("\x89PNG"), std::string::npos) << "no cover art";
+        }
         const auto result = decode(files().path(output.name));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);
