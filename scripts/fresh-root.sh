@@ -56,6 +56,8 @@ cleanup() {
   rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
+# Stopped by a signal, it still cleans up (through the EXIT trap).
+trap 'exit 130' INT TERM HUP
 
 elapsed() { # START
   local s=$(($(date +%s) - $1))
@@ -77,6 +79,8 @@ for sources in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; do
   sed "s/\b$host_release\b/$release/g" "$sources" >"$root/etc/apt/sources.list.d/$(basename "$sources")"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# sudo looks the machine's name up.
+printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$root/etc/hosts"
 
 for dir in proc sys dev dev/pts dev/shm; do
   mount --bind "/$dir" "$root/$dir"
@@ -98,7 +102,9 @@ as_dev() { # COMMAND
 status=0
 test_start=$(date +%s)
 echo "== ./dev.sh test"
-as_dev './dev.sh test' || status=$?
+# In the background, so that a signal is acted on at once, not at its end.
+as_dev './dev.sh test' &
+wait $! || status=$?
 echo "./dev.sh test: exit $status after $(elapsed "$test_start")"
 
 deb=$(find "$root/home/dev/zovra/build" -maxdepth 1 -name 'zovra_*.deb' | head -n 1)
