@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One entry point for a fresh Debian 12 machine:
+# One entry point for a fresh Debian 12 or 13 machine:
 #   ./dev.sh run        install what is missing, build, start Zovra
 #   ./dev.sh test       install what is missing, build, run every test
 #   ./dev.sh package    install what is missing, make and check the Debian package

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,11 @@ QStringList argumentsOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Answered before anything else, so it needs no display and no window.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("zovra " ZOVRA_VERSION "\n", stdout);
+        return 0;
+    }
     const QByteArray activationToken = ApplicationShell::activationToken();
     // A launch from a terminal without a display still hands its files to
     // the running window.
@@ -33,7 +40,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zovra"));
     // Matches the desktop file, which gives the window its icon on Wayland.
-    QApplication::setDesktopFileName(QStringLiteral("zovra"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zovra.zovra"));
 
     auto shell = std::make_unique<ApplicationShell>();
     // QApplication has taken its own options out of argc and argv.

@@ -20,8 +20,11 @@ endfunction()
 
 if(TARGET zovra)
   install(TARGETS zovra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/zovra.desktop
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/io.github.zovra.zovra.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres list: the summary, the description, the screenshot.
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/io.github.zovra.zovra.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/zovra.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   # File types that the desktop entry names and a stock system lacks.
@@ -56,6 +59,12 @@ endif()
 file(STRINGS ${PROJECT_SOURCE_DIR}/resources/changelog changelogTop LIMIT_COUNT 1)
 if(NOT changelogTop MATCHES "^zovra \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "resources/changelog has no entry for ${PROJECT_VERSION} at its top")
+endif()
+# So is the software centres' latest release.
+file(READ ${PROJECT_SOURCE_DIR}/resources/io.github.zovra.zovra.metainfo.xml metainfo)
+string(REGEX MATCH "<release version=\"[^\"]*\"" latestRelease "${metainfo}")
+if(NOT latestRelease STREQUAL "<release version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "resources/io.github.zovra.zovra.metainfo.xml has no release ${PROJECT_VERSION} first")
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/resources/changelog ${packagingDir}/changelog COPYONLY)
 zovra_gzip(${packagingDir}/changelog)

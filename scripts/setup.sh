@@ -19,12 +19,16 @@ packages=(
   help2man file dpkg-dev lintian desktop-file-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon xdotool x11-utils
+  ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon dbus-bin xdotool x11-utils
   fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
   # the end-to-end runs under a window manager and a Wayland compositor
   openbox weston qt6-wayland
-  # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
-  clang libclang-rt-14-dev
+  # the software centre's metadata check
+  appstream
+  # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh): the
+  # release's own clang and its runtime, and llvm for llvm-symbolizer, without
+  # which the sanitizers' reports name no functions and no suppression matches
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -260,8 +260,8 @@ TEST_F(SingleInstanceTest, ActivationTokenTravelsWithThePaths)
     };
     for (const auto& [sent, expected] : tokens) {
         SCOPED_TRACE(sent.left(40).toStdString());
-        auto launch = std::async(std::launch::async, [&, sent = sent] {
-            return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, sent);
+        auto launch = std::async(std::launch::async, [&, token = sent] {
+            return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, token);
         });
         ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(0s) == std::future_status::ready; },
                                     processTimeoutMs));

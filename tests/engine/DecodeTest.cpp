@@ -449,11 +449,13 @@ class DecodeWithPictures : public DecodeSuite {};
 // Video and cover art sit beside the audio stream; only the audio is decoded.
 TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
 {
-    // Input 0 the tone, 1 a moving test picture, 2 a one-frame cover.
+    // Input 0 the tone, 1 a moving test picture, 2 a cover of one frame. The
+    // cover input ends after that frame: a frame limit on the output instead
+    // (-frames:v 1) ends the whole output, audio too, with FFmpeg 7.
     const std::string inputs = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2"
                                " -f lavfi -i testsrc=size=160x120:rate=10:duration=2"
-                               " -f lavfi -i color=red:size=64x64:duration=0.1";
-    const std::string cover = "-map 0:a -map 2:v -frames:v 1 -c:v png -disposition:v attached_pic ";
+                               " -f lavfi -i color=red:size=64x64:rate=1:duration=1";
+    const std::string cover = "-map 0:a -map 2:v -c:v png -disposition:v attached_pic ";
     const std::vector<AudioFixtureFolder::Output> outputs = {
         {"video.mp4", "-map 1:v -map 0:a -c:v mpeg4 -c:a aac"},
         {"cover.mp3", cover + "-c:a libmp3lame -id3v2_version 3"},
@@ -463,6 +465,9 @@ TEST_F(DecodeWithPictures, AudioStreamIsDecodedBesideVideoAndCoverArt)
     files().ffmpeg(inputs, outputs);
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.name);
+        if (output.name.starts_with("cover")) {
+            ASSERT_NE(readBytes(files().path(output.name)).find("\x89PNG"), std::string::npos) << "no cover art";
+        }
         const auto result = decode(files().path(output.name));
         ASSERT_TRUE(result.ok());
         EXPECT_NEAR(static_cast<double>(result.value().samples.size()), 2 * rate, 1200);

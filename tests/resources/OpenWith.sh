@@ -21,7 +21,7 @@ export GIO_USE_VFS=local
 mkdir -p "$XDG_DATA_HOME/mime/packages" "$XDG_DATA_HOME/applications"
 cp "$resources/mime/zovra.xml" "$XDG_DATA_HOME/mime/packages/"
 update-mime-database "$XDG_DATA_HOME/mime"
-cp "$resources/zovra.desktop" "$XDG_DATA_HOME/applications/"
+cp "$resources/io.github.zovra.zovra.desktop" "$XDG_DATA_HOME/applications/"
 # As the system does on installation; GIO finds types through its cache.
 update-desktop-database "$XDG_DATA_HOME/applications"
 
@@ -32,7 +32,7 @@ fail() {
 }
 
 # Every type the entry names is defined, as a type or as an alias of one.
-for type in $(sed -n 's/^MimeType=//p' "$resources/zovra.desktop" | tr ';' ' '); do
+for type in $(sed -n 's/^MimeType=//p' "$resources/io.github.zovra.zovra.desktop" | tr ';' ' '); do
   grep -qxF "$type" /usr/share/mime/types "$XDG_DATA_HOME/mime/types" ||
     grep -q "^$type " /usr/share/mime/aliases ||
     fail "the desktop entry names $type, which is not defined"
@@ -42,7 +42,7 @@ offers_zovra() { # content-type attribute, file
   local type apps
   type=$(gio info -a "$1" "$2" | sed -n "s/^ *$1: //p")
   apps=$(gio mime "$type")
-  grep -q '^	zovra\.desktop$' <<<"$apps" || fail "$(basename "$2"): $1 $type does not offer Zovra"
+  grep -q '^	io\.github\.zovra\.zovra\.desktop$' <<<"$apps" || fail "$(basename "$2"): $1 $type does not offer Zovra"
 }
 
 # The file name, then the ffmpeg options that make that kind of file.
