@@ -260,6 +260,41 @@ TEST_F(DecodeLongFiles, TwelveMinutesStopAtTheCapWithTheFullDuration)
     EXPECT_NEAR(peak(between(audio.samples, 599, 600)), 0.125f, 0.005f);
 }
 
+// Raw ADTS and an MP3 without a Xing/LAME header (VBR, so its bit rate says
+// little) state no frame count; past the cap their length is still exact,
+// the same as decoding the whole file gives: FFmpeg's own decode of it into
+// a WAV, whose header states its frames, is the reference. 8 kHz mono at a
+// low bit rate keeps the files quick to make.
+TEST_F(DecodeLongFiles, PastTheCapLengthsNoHeaderStatesAreExact)
+{
+    const struct {
+        const char* name;
+        const char* args;
+    } cases[] = {
+        {"601s.aac", "-c:a aac -b:a 16k -f adts"},
+        {"601s-vbr-untagged.mp3", "-c:a libmp3lame -q:a 9 -write_xing 0"},
+    };
+    std::vector<AudioFixtureFolder::Output> outputs;
+    for (const auto& c : cases)
+        outputs.push_back({c.name, c.args});
+    files().ffmpeg("-f lavfi -i sine=frequency=440:sample_rate=8000:duration=601", outputs);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = files().ffmpeg(std::string(c.name) + ".wav",
+                                          "-i '" + files().path(c.name).string() + "' -c:a pcm_s16le");
+        const auto reference = decode(whole);
+        ASSERT_TRUE(reference.ok());
+        ASSERT_NEAR(reference.value().duration, 601, 0.3) << "priming and padding are under 0.3 s";
+
+        const auto result = decode(files().path(c.name));
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(static_cast<int64_t>(result.value().samples.size()), Engine::maxSamples);
+        // within a sample at 8 kHz
+        EXPECT_NEAR(result.value().duration, reference.value().duration, 1e-6);
+    }
+}
+
 class DecodeBrokenInputs : public DecodeSuite {};
 
 void expectUnreadable(const std::filesystem::path& path)
