@@ -205,7 +205,9 @@ TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
     EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
 }
 
-TEST_F(CliBinary, NameThatIsNotUtf8IsAnalysedAndShownWithAReplacementCharacter)
+// The CSV and the JSON's "path" show the stray byte as U+FFFD, as the
+// window's export does; the JSON's "url" keeps it, so a program can open the file.
+TEST_F(CliBinary, NameThatIsNotUtf8IsShownWithAReplacementCharacterAndKeptInTheUrl)
 {
     const QByteArray shown = fixture().path("latin1").toUtf8() + "/caf\xef\xbf\xbd.wav";
     const Outcome folder = runCli({fixture().path("latin1")});
@@ -222,6 +224,10 @@ TEST_F(CliBinary, NameThatIsNotUtf8IsAnalysedAndShownWithAReplacementCharacter)
     EXPECT_EQ(file.status, 0);
     const QJsonObject json = QJsonDocument::fromJson(file.out).object();
     EXPECT_EQ(json.value("path").toString().toUtf8(), shown);
+    const QString url = json.value("url").toString();
+    ASSERT_TRUE(url.startsWith("file:///")) << url.toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()),
+              QFile::encodeName(fixture().path("latin1")) + "/caf\xe9.wav");
     EXPECT_EQ(json.value("key").toString(), "C");
 }
 
@@ -311,10 +317,7 @@ public:
         m_fs.start(QStringLiteral(FAILING_FILE_SYSTEM), {m_point, failAt});
         for (int i = 0; i < 100 && m_fs.state() != QProcess::NotRunning && !m_mounted; ++i) {
             m_fs.waitForFinished(100);
-            struct stat folder {}, point {};
-            m_mounted = ::stat(QFile::encodeName(m_dir.path()).constData(), &folder) == 0
-                        && ::stat(QFile::encodeName(m_point).constData(), &point) == 0
-                        && folder.st_dev != point.st_dev;
+            m_mounted = onAnotherDevice();
         }
     }
     ~FailingMount()
@@ -324,7 +327,8 @@ public:
         if (!m_fs.waitForFinished(5000))
             m_fs.kill();
         m_fs.waitForFinished(5000);
-        QProcess::execute("umount", {"-l", m_point});
+        if (onAnotherDevice())
+            QProcess::execute("umount", {"-l", m_point});
     }
     FailingMount(const FailingMount&) = delete;
     FailingMount& operator=(const FailingMount&) = delete;
@@ -333,6 +337,13 @@ public:
     QString path(const QString& name) const { return m_point + '/' + name; }
 
 private:
+    bool onAnotherDevice() const
+    {
+        struct stat folder {}, point {};
+        return ::stat(QFile::encodeName(m_dir.path()).constData(), &folder) == 0
+               && ::stat(QFile::encodeName(m_point).constData(), &point) == 0 && folder.st_dev != point.st_dev;
+    }
+
     QTemporaryDir m_dir;
     QString m_point;
     QProcess m_fs;
