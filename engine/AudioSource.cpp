@@ -262,8 +262,15 @@ void AudioSource::countDecoded(const AVFrame& frame)
 
 void AudioSource::countToEnd()
 {
+    // Streams of frames that each describe themselves, with no index or
+    // count anywhere (FLAC's only when STREAMINFO's total is missing): FFmpeg
+    // can only estimate their length from the bit rate. The other containers
+    // state theirs, or give an exact one from a constant bit rate (CAF's PCM)
+    // or the last page (Ogg), without reading the rest of the file.
+    const std::string_view demuxer = m_format->iformat->name;
+    const bool unindexed = demuxer == "mp3" || demuxer == "aac" || demuxer == "loas" || demuxer == "flac";
     const AVRational timeBase = m_format->streams[m_streamIndex]->time_base;
-    if (m_reachedEnd || m_inputEnded || m_statedSeconds > 0 || timeBase.num <= 0 || timeBase.den <= 0)
+    if (!unindexed || m_statedSeconds > 0 || m_reachedEnd || m_inputEnded || timeBase.num <= 0 || timeBase.den <= 0)
         return;
     // Frames the decoder already holds of the packets it was given.
     for (;;) {

@@ -54,12 +54,13 @@ public:
     [[nodiscard]] const AVFrame& frame() const { return *m_frame; }
     // Whether a damaged packet or frame has been skipped so far.
     [[nodiscard]] bool damaged() const { return m_damaged; }
-    // For a reader that stops before the end: when the container states no
-    // exact frame count, reads the rest of the stream's packets without
-    // decoding them and counts their frames from their durations, so that
-    // length() is what decoding to the end would give. Costs a read of the
-    // rest of the file and a parse of its frame headers. next() gives no
-    // more frames afterwards.
+    // For a reader that stops before the end: where the file is a raw
+    // stream of frames that states no count of them (MP3 without a LAME tag,
+    // ADTS or LATM AAC, FLAC without STREAMINFO's total), reads the rest of
+    // the stream's packets without decoding them and counts their frames
+    // from their headers, so that length() is what decoding to the end would
+    // give. Costs a read of the rest of the file and a parse of its frame
+    // headers. next() gives no more frames afterwards.
     void countToEnd();
 
     // The file's length in seconds: the number of audio frames it holds at
