@@ -80,10 +80,19 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
             console.err(outputLost(error));
         return error == 0;
     };
+    // Output is done only once it is closed; a write that failed before has
+    // been named already.
+    const auto close = [&] {
+        const int error = console.closeOut();
+        if (error)
+            console.err(outputLost(error));
+        return error == 0;
+    };
     if (std::holds_alternative<CliOptions::ShowHelp>(parsed))
-        return print(CliOptions::helpText().toUtf8()) ? ExitStatus::allAnalysed : ExitStatus::someFailed;
+        return print(CliOptions::helpText().toUtf8()) && close() ? ExitStatus::allAnalysed : ExitStatus::someFailed;
     if (std::holds_alternative<CliOptions::ShowVersion>(parsed))
-        return print(CliOptions::versionText().toUtf8()) ? ExitStatus::allAnalysed : ExitStatus::someFailed;
+        return print(CliOptions::versionText().toUtf8()) && close() ? ExitStatus::allAnalysed
+                                                                    : ExitStatus::someFailed;
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
         console.err("zovra-cli: " + TerminalText::escaped(error->message) + '\n' + CliOptions::usageLine().toUtf8()
                     + '\n');
@@ -135,7 +144,8 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     OrderedRun::run(files, jobs, analyse, hooks);
     progress.finish();
 
-    return anyFailed || !printed ? ExitStatus::someFailed : ExitStatus::allAnalysed;
+    const bool delivered = printed && close();
+    return anyFailed || !delivered ? ExitStatus::someFailed : ExitStatus::allAnalysed;
 }
 
 } // namespace CliCommand

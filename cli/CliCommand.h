@@ -15,6 +15,10 @@ struct Console {
     // Standard output, written through: 0, or the errno of the write or
     // flush that failed.
     std::function<int(const QByteArray&)> out;
+    // Closes standard output once everything is written: 0, or the errno of
+    // the flush or close that failed. A file system may take every write and
+    // report a lost write-back or quota only there (NFS, SMB, FUSE).
+    std::function<int()> closeOut;
     std::function<void(const QByteArray&)> err; // standard error, written through
     bool errIsTerminal = false;                 // show the progress line
     int cores = 1;                              // for the default --jobs

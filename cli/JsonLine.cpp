@@ -4,6 +4,8 @@
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
 
+#include <QUrl>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -116,7 +118,9 @@ const char* reasonText(ZovraError error)
 QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
 {
     ObjectWriter w;
-    w.text("path", LocalPath::displayable(path).toUtf8());
+    // The text for people, whose stray bytes show as U+FFFD, and the exact
+    // bytes for programs: percent-decoding the URL after "file://" gives them.
+    w.text("path", LocalPath::displayable(path).toUtf8()).text("url", LocalPath::toUrl(path).toEncoded());
     if (!result.ok()) {
         w.text("state", std::string("failed")).text("reason", std::string(reasonKey(result.error())));
         return w.finish();

@@ -7,11 +7,15 @@
 #include <QString>
 
 // One result as one line of JSON (UTF-8, compact, LF-terminated), keys in a
-// fixed order. A done file carries its numbers and their texts; a failed one
+// fixed order. Every line carries the path twice: as text ("path", a name's
+// bytes that are not UTF-8 shown as U+FFFD, so two names may read the same)
+// and as a file: URL ("url", every byte kept, percent-encoded where a URL
+// needs it). A done file carries its numbers and their texts; a failed one
 // only its reason, "unreadable" or "tooShort". Numbers keep full double
 // precision: parsing them back gives the same doubles.
 namespace JsonLine {
 
+// `path` is absolute.
 QByteArray line(const QString& path, const Result<TrackAnalysis>& result);
 
 // The reason of a failure as a JSON and a human-readable text.

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -211,12 +212,7 @@ AudioSource::Step AudioSource::next()
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
-            if (m_frame->sample_rate != m_decodedRate) {
-                m_decodedSecondsBefore = decodedLength();
-                m_decodedFrames = 0;
-                m_decodedRate = m_frame->sample_rate;
-            }
-            m_decodedFrames += m_frame->nb_samples;
+            countDecoded(*m_frame);
             return Step::frame;
         }
         if (received == AVERROR_EOF) {
@@ -254,12 +250,66 @@ AudioSource::Step AudioSource::next()
     }
 }
 
+void AudioSource::countDecoded(const AVFrame& frame)
+{
+    if (frame.sample_rate != m_decodedRate) {
+        m_decodedSecondsBefore = decodedLength();
+        m_decodedFrames = 0;
+        m_decodedRate = frame.sample_rate;
+    }
+    m_decodedFrames += frame.nb_samples;
+}
+
+void AudioSource::countToEnd()
+{
+    // Streams of frames that each describe themselves, with no index or
+    // count anywhere (FLAC's only when STREAMINFO's total is missing): FFmpeg
+    // can only estimate their length from the bit rate. The other containers
+    // state theirs, or give an exact one from a constant bit rate (CAF's PCM)
+    // or the last page (Ogg), without reading the rest of the file.
+    const std::string_view demuxer = m_format->iformat->name;
+    const bool unindexed = demuxer == "mp3" || demuxer == "aac" || demuxer == "loas" || demuxer == "flac";
+    const AVRational timeBase = m_format->streams[m_streamIndex]->time_base;
+    if (!unindexed || m_statedSeconds > 0 || m_reachedEnd || m_inputEnded || timeBase.num <= 0 || timeBase.den <= 0)
+        return;
+    // Frames the decoder already holds of the packets it was given.
+    for (;;) {
+        const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
+        if (received == 0)
+            countDecoded(*m_frame);
+        else if (received != AVERROR_INVALIDDATA)
+            break;
+    }
+    av_frame_unref(m_frame.get());
+
+    // The demuxer's parser gives each packet its duration from the frame's
+    // header (1152 or 576 samples an MP3 frame, 1024 an AAC frame) in the
+    // stream's time base, which holds every sample rate the stream may
+    // change to. A read failure ends the count as it ends decoding.
+    m_inputEnded = true;
+    int64_t ticks = 0;
+    while (av_read_frame(m_format.get(), m_packet.get()) >= 0) {
+        const int64_t duration = m_packet->duration;
+        const bool ours = m_packet->stream_index == m_streamIndex;
+        av_packet_unref(m_packet.get());
+        if (!ours)
+            continue;
+        // A packet of unknown length would make the count short: the
+        // container's estimate stays.
+        if (duration <= 0 || duration > INT64_MAX - ticks)
+            return;
+        ticks += duration;
+    }
+    m_countedSeconds = static_cast<double>(ticks) * av_q2d(timeBase);
+    m_reachedEnd = true;
+}
+
 double AudioSource::length() const
 {
     if (const double stated = statedLength(); stated > 0)
         return stated;
     if (m_reachedEnd)
-        return decodedLength();
+        return decodedLength() + m_countedSeconds;
     return estimatedLength();
 }
 

@@ -54,15 +54,23 @@ public:
     [[nodiscard]] const AVFrame& frame() const { return *m_frame; }
     // Whether a damaged packet or frame has been skipped so far.
     [[nodiscard]] bool damaged() const { return m_damaged; }
+    // For a reader that stops before the end: where the file is a raw
+    // stream of frames that states no count of them (MP3 without a LAME tag,
+    // ADTS or LATM AAC, FLAC without STREAMINFO's total), reads the rest of
+    // the stream's packets without decoding them and counts their frames
+    // from their headers, so that length() is what decoding to the end would
+    // give. Costs a read of the rest of the file and a parse of its frame
+    // headers. next() gives no more frames afterwards.
+    void countToEnd();
 
     // The file's length in seconds: the number of audio frames it holds at
     // its own rate, without encoder delay and padding. Taken from the
     // container where it states that count exactly (WAV, W64 and AIFF data
     // sizes, FLAC's total, MP4 sample tables with their edit list, CAF's
-    // packet table, MP3's LAME tag); else, once next() has reached the end,
-    // from the frames the decoder delivered (it drops the priming the
-    // container marks); else the container's estimate from its bit rate and
-    // size; 0 when there is none.
+    // packet table, MP3's LAME tag); else, once next() has reached the end
+    // or countToEnd() has run, from the frames the decoder delivered (it
+    // drops the priming the container marks) and those counted; else the
+    // container's estimate from its bit rate and size; 0 when there is none.
     [[nodiscard]] double length() const;
     // The stream's sample rate and channel count as the header states them.
     [[nodiscard]] int sampleRate() const;
@@ -84,6 +92,8 @@ private:
     double statedLength() const;
     double estimatedLength() const;
     double decodedLength() const;
+    // Adds a frame the decoder gave to the count, at its own rate.
+    void countDecoded(const AVFrame& frame);
 
     // Declared before the contexts that read through them, so destroyed after.
     std::unique_ptr<File> m_file;
@@ -100,6 +110,7 @@ private:
     int64_t m_decodedFrames = 0;
     int m_decodedRate = 0;
     double m_decodedSecondsBefore = 0; // at earlier rates
+    double m_countedSeconds = 0;       // by countToEnd(), never decoded
     double m_statedSeconds = 0;
 };
 

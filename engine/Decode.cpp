@@ -133,6 +133,10 @@ Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink
     }
     if (!collector.finish() || source->damaged())
         sawError = true;
+    // Past the cap the rest is not decoded; where no header states the
+    // length, its frames are counted so that the length is still exact.
+    if (collector.full())
+        source->countToEnd();
 
     if (collector.count() == 0 && sawError)
         return ZovraError::unreadable;

@@ -205,7 +205,9 @@ TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
     EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
 }
 
-TEST_F(CliBinary, NameThatIsNotUtf8IsAnalysedAndShownWithAReplacementCharacter)
+// The CSV and the JSON's "path" show the stray byte as U+FFFD, as the
+// window's export does; the JSON's "url" keeps it, so a program can open the file.
+TEST_F(CliBinary, NameThatIsNotUtf8IsShownWithAReplacementCharacterAndKeptInTheUrl)
 {
     const QByteArray shown = fixture().path("latin1").toUtf8() + "/caf\xef\xbf\xbd.wav";
     const Outcome folder = runCli({fixture().path("latin1")});
@@ -222,6 +224,10 @@ TEST_F(CliBinary, NameThatIsNotUtf8IsAnalysedAndShownWithAReplacementCharacter)
     EXPECT_EQ(file.status, 0);
     const QJsonObject json = QJsonDocument::fromJson(file.out).object();
     EXPECT_EQ(json.value("path").toString().toUtf8(), shown);
+    const QString url = json.value("url").toString();
+    ASSERT_TRUE(url.startsWith("file:///")) << url.toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()),
+              QFile::encodeName(fixture().path("latin1")) + "/caf\xe9.wav");
     EXPECT_EQ(json.value("key").toString(), "C");
 }
 
@@ -254,6 +260,18 @@ TEST_F(CliBinary, ExitStatus)
     }
 }
 
+// In the child: standard output is a pipe whose reading end is closed.
+void pipeNobodyReads(void (*sigpipe)(int))
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        ::_exit(99);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    std::signal(SIGPIPE, sigpipe);
+}
+
 // Standard output that takes nothing: each ends the run with the reason and
 // status 1 instead of a success nobody can see.
 TEST_F(CliBinary, LostOutputIsAFailure)
@@ -272,17 +290,10 @@ TEST_F(CliBinary, LostOutputIsAFailure)
          },
          "No space left on device"},
         {"closed", [] { ::close(STDOUT_FILENO); }, "Bad file descriptor"},
-        {"a pipe nobody reads, with SIGPIPE ignored",
-         [] {
-             int ends[2];
-             if (::pipe(ends) != 0)
-                 ::_exit(99);
-             ::close(ends[0]);
-             ::dup2(ends[1], STDOUT_FILENO);
-             ::close(ends[1]);
-             std::signal(SIGPIPE, SIG_IGN);
-         },
-         "Broken pipe"},
+        // Whatever SIGPIPE disposition it inherits: a reader that went away
+        // (`zovra-cli DIR | head`) must not kill it without a word.
+        {"a pipe nobody reads, SIGPIPE at its default", [] { pipeNobodyReads(SIG_DFL); }, "Broken pipe"},
+        {"a pipe nobody reads, SIGPIPE ignored", [] { pipeNobodyReads(SIG_IGN); }, "Broken pipe"},
     };
     for (const Case& c : cases) {
         for (const char* format : {"--csv", "--json"}) {
@@ -291,6 +302,73 @@ TEST_F(CliBinary, LostOutputIsAFailure)
             EXPECT_TRUE(o.err.endsWith(QByteArray("zovra-cli: standard output: ") + c.reason + '\n'))
                 << c.what << ' ' << format << ": " << o.err.toStdString();
         }
+    }
+}
+
+// tests/support/FailingFileSystem.py mounted on a temporary folder for the
+// object's life. Not mounted where FUSE cannot mount (no /dev/fuse, no
+// permission, no fusepy).
+class FailingMount {
+public:
+    explicit FailingMount(const QString& failAt) : m_point(m_dir.filePath("mnt"))
+    {
+        QDir().mkpath(m_point);
+        m_fs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_fs.start(QStringLiteral(FAILING_FILE_SYSTEM), {m_point, failAt});
+        for (int i = 0; i < 100 && m_fs.state() != QProcess::NotRunning && !m_mounted; ++i) {
+            m_fs.waitForFinished(100);
+            m_mounted = onAnotherDevice();
+        }
+    }
+    ~FailingMount()
+    {
+        // SIGTERM makes FUSE unmount; a lazy unmount in case it did not.
+        m_fs.terminate();
+        if (!m_fs.waitForFinished(5000))
+            m_fs.kill();
+        m_fs.waitForFinished(5000);
+        if (onAnotherDevice())
+            QProcess::execute("umount", {"-l", m_point});
+    }
+    FailingMount(const FailingMount&) = delete;
+    FailingMount& operator=(const FailingMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path(const QString& name) const { return m_point + '/' + name; }
+
+private:
+    bool onAnotherDevice() const
+    {
+        struct stat folder {}, point {};
+        return ::stat(QFile::encodeName(m_dir.path()).constData(), &folder) == 0
+               && ::stat(QFile::encodeName(m_point).constData(), &point) == 0 && folder.st_dev != point.st_dev;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_point;
+    QProcess m_fs;
+    bool m_mounted = false;
+};
+
+// Standard output is a file on a file system that takes every write and
+// fails when the file is closed, as NFS, SMB and FUSE mounts report a lost
+// write-back or quota: status 1 and the reason, not 0 beside an empty file.
+TEST_F(CliBinary, FailedCloseOfTheOutputFileIsAFailure)
+{
+    const FailingMount mount("flush");
+    if (!mount.mounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    for (const char* format : {"--csv", "--json"}) {
+        const QByteArray file = QFile::encodeName(mount.path(QStringLiteral("out") + format));
+        const Outcome o = runCli({format, fixture().path("odd/track 2.flac")}, [file] {
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                ::_exit(99);
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd); // fails too, and standard output stays open
+        });
+        EXPECT_EQ(o.status, 1) << format;
+        EXPECT_EQ(o.err, "zovra-cli: standard output: Input/output error\n") << format;
     }
 }
 

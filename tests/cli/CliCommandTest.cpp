@@ -47,21 +47,28 @@ struct Outcome {
     QByteArray out;
     QByteArray err;
     int analysed = 0;
+    int closes = 0; // of standard output
 };
 
 // `failingWrite`: from this write to standard output on (0 = the first),
-// every write fails as on a full disk.
-Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1)
+// every write fails as on a full disk. `closeError`: what closing standard
+// output gives.
+Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1, int closeError = 0)
 {
     Outcome o;
     std::atomic<int> analysed{0};
     int writes = 0;
     CliCommand::Console console;
     console.out = [&](const QByteArray& b) {
+        EXPECT_EQ(o.closes, 0) << "written after the close";
         if (failingWrite >= 0 && writes++ >= failingWrite)
             return ENOSPC;
         o.out += b;
         return 0;
+    };
+    console.closeOut = [&] {
+        ++o.closes;
+        return closeError;
     };
     console.err = [&](const QByteArray& b) { o.err += b; };
     console.errIsTerminal = terminal;
@@ -280,6 +287,39 @@ TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
         EXPECT_EQ(o.err, reason) << name;
         EXPECT_LT(o.analysed, 20) << name << ": the run went on";
     }
+}
+
+// Every write taken, then the close fails (a file system that reports a lost
+// write-back there): the run is a failure with the reason, named once, also
+// when a write failed before.
+TEST_F(CliCommandTest, FailedCloseOfStandardOutputIsAFailure)
+{
+    make({"1.wav", "2.wav"});
+    struct Case {
+        QStringList args;
+        int failingWrite;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{m_root}, -1, "Input/output error"},
+        {{"--json", m_root}, -1, "Input/output error"},
+        {{"--help"}, -1, "Input/output error"},
+        {{"--version"}, -1, "Input/output error"},
+        {{m_root}, 1, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString() + " / write " + std::to_string(c.failingWrite);
+        const Outcome o = runCli(c.args, false, c.failingWrite, EIO);
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_EQ(o.err, QByteArray("zovra-cli: standard output: ") + c.reason + '\n') << name;
+        if (c.failingWrite < 0) {
+            EXPECT_EQ(o.out, runCli(c.args).out) << name << ": everything was written first";
+        }
+    }
+    const Outcome fine = runCli({m_root});
+    EXPECT_EQ(fine.status, 0);
+    EXPECT_EQ(fine.closes, 1);
+    EXPECT_EQ(runCli({"--bogus"}, false, -1, EIO).status, 2) << "bad usage writes nothing to close";
 }
 
 TEST_F(CliCommandTest, HelpAndVersionGoToStandardOutput)

@@ -1,4 +1,5 @@
 #include "cli/JsonLine.h"
+#include "library/files/LocalPath.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,7 +48,8 @@ TEST(JsonLine, DoneResultParsesBackWithFullPrecision)
     EXPECT_EQ(o.value("lengthText").toString(), "0:00");
     EXPECT_FALSE(o.contains("reason"));
     // keys in a fixed, readable order
-    EXPECT_TRUE(line.startsWith("{\"path\":\"/m/x.mp3\",\"state\":\"done\",\"pitchClass\":9,")) << line.toStdString();
+    EXPECT_TRUE(line.startsWith("{\"path\":\"/m/x.mp3\",\"url\":\"file:///m/x.mp3\",\"state\":\"done\",\"pitchClass\":9,"))
+        << line.toStdString();
 }
 
 TEST(JsonLine, WholeDoublesStayFloatsAndIntegersStayIntegers)
@@ -73,7 +75,8 @@ TEST(JsonLine, FailureCarriesItsReasonOnly)
     };
     for (const auto& [error, reason] : cases) {
         const QByteArray line = JsonLine::line("/m/x.wav", error);
-        EXPECT_EQ(line, QByteArray("{\"path\":\"/m/x.wav\",\"state\":\"failed\",\"reason\":\"") + reason + "\"}\n");
+        EXPECT_EQ(line, QByteArray("{\"path\":\"/m/x.wav\",\"url\":\"file:///m/x.wav\",\"state\":\"failed\",\"reason\":\"")
+                            + reason + "\"}\n");
         EXPECT_EQ(parsed(line).value("reason").toString(), reason);
     }
 }
@@ -96,6 +99,36 @@ TEST(JsonLine, AnyPathTextSurvivesTheRoundTrip)
     }
     // non-ASCII stays UTF-8 rather than \u escapes
     EXPECT_TRUE(JsonLine::line(paths[4], a).contains(paths[4].toUtf8()));
+}
+
+// Names that are not UTF-8 read as U+FFFD in "path", so two of them can look
+// the same; "url" keeps every byte: percent-decoded after "file://" it gives
+// the bytes to open.
+TEST(JsonLine, UrlGivesBackThePathsExactBytes)
+{
+    const QByteArray paths[] = {
+        "/m/caf\xe9.wav",
+        "/m/caf\xe8.wav",
+        "/m/\xff\xfe/\xc3.wav", // a stray lead byte too
+        "/m/100% sure #1?.wav",
+        "/m/a b/\"q\"\nline\\.wav",
+        "/m/Caf\xc3\xa9/\xe6\x97\xa5.flac",
+    };
+    for (const QByteArray& bytes : paths) {
+        const QString path = LocalPath::fromBytes(bytes);
+        for (const Result<TrackAnalysis>& r : {Result<TrackAnalysis>(TrackAnalysis{}), Result<TrackAnalysis>(ZovraError::unreadable)}) {
+            const QString url = parsed(JsonLine::line(path, r)).value("url").toString();
+            ASSERT_TRUE(url.startsWith("file:///")) << url.toStdString();
+            EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()), bytes) << url.toStdString();
+            for (const QChar c : url)
+                EXPECT_TRUE(c.unicode() > 0x20 && c.unicode() < 0x7f) << url.toStdString();
+        }
+    }
+    const auto pathOf = [](const QByteArray& bytes) {
+        return parsed(JsonLine::line(LocalPath::fromBytes(bytes), ZovraError::unreadable)).value("path").toString();
+    };
+    EXPECT_EQ(pathOf(paths[0]), QString::fromUtf8("/m/caf\uFFFD.wav")) << "the text is readable";
+    EXPECT_EQ(pathOf(paths[0]), pathOf(paths[1])) << "and the same for both";
 }
 
 } // namespace

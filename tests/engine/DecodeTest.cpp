@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <span>
@@ -258,6 +259,46 @@ TEST_F(DecodeLongFiles, TwelveMinutesStopAtTheCapWithTheFullDuration)
     EXPECT_LE(static_cast<int64_t>(audio.samples.capacity()), Engine::maxSamples);
     EXPECT_NEAR(audio.duration, 720, 0.001);
     EXPECT_NEAR(peak(between(audio.samples, 599, 600)), 0.125f, 0.005f);
+}
+
+// Raw ADTS, an MP3 without a Xing/LAME header (VBR, so its bit rate says
+// little) and a FLAC from a streaming encoder (STREAMINFO's total left at 0)
+// state no frame count; past the cap their length is still exact, the same
+// as decoding the whole file gives: FFmpeg's own decode of it into a WAV,
+// whose header states its frames, is the reference. 8 kHz mono at a low bit
+// rate keeps the files quick to make.
+TEST_F(DecodeLongFiles, PastTheCapLengthsNoHeaderStatesAreExact)
+{
+    const std::string source = "-f lavfi -i sine=frequency=440:sample_rate=8000:duration=601";
+    const struct {
+        const char* name;
+        const char* args;
+    } cases[] = {
+        {"601s.aac", "-c:a aac -b:a 16k -f adts"},
+        {"601s-vbr-untagged.mp3", "-c:a libmp3lame -q:a 9 -write_xing 0"},
+        {"601s-streamed.flac", nullptr},
+    };
+    files().ffmpeg(source, {{cases[0].name, cases[0].args}, {cases[1].name, cases[1].args}});
+    // Written to a pipe: no seeking back to fill in the total.
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error " + source + " -c:a flac -f flac - > '"
+                           + files().path(cases[2].name).string() + "'")
+                              .c_str()),
+              0);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = files().ffmpeg(std::string(c.name) + ".wav",
+                                          "-i '" + files().path(c.name).string() + "' -c:a pcm_s16le");
+        const auto reference = decode(whole);
+        ASSERT_TRUE(reference.ok());
+        ASSERT_NEAR(reference.value().duration, 601, 0.3) << "priming and padding are under 0.3 s";
+
+        const auto result = decode(files().path(c.name));
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(static_cast<int64_t>(result.value().samples.size()), Engine::maxSamples);
+        // within a sample at 8 kHz
+        EXPECT_NEAR(result.value().duration, reference.value().duration, 1e-6);
+    }
 }
 
 class DecodeBrokenInputs : public DecodeSuite {};
