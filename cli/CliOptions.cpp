@@ -21,6 +21,17 @@ std::variant<int, UsageError> parseJobs(const QString& text)
     return n;
 }
 
+std::optional<TagValues::KeyFormat> parseKeyFormat(const QString& text)
+{
+    if (text == QLatin1String("standard"))
+        return TagValues::KeyFormat::standard;
+    if (text == QLatin1String("wheel"))
+        return TagValues::KeyFormat::wheel;
+    if (text == QLatin1String("both"))
+        return TagValues::KeyFormat::both;
+    return std::nullopt;
+}
+
 } // namespace
 
 Parsed parse(const QStringList& arguments)
@@ -28,6 +39,7 @@ Parsed parse(const QStringList& arguments)
     Run run;
     bool formatGiven = false;
     bool optionsEnded = false;
+    bool keyFormatGiven = false;
 
     auto setFormat = [&](Format f, const QString& option) -> std::optional<UsageError> {
         if (formatGiven && run.format != f)
@@ -67,12 +79,32 @@ Parsed parse(const QStringList& arguments)
             if (const auto* error = std::get_if<UsageError>(&jobs))
                 return *error;
             run.jobs = std::get<int>(jobs);
+        } else if (arg == QLatin1String("--write-tags")) {
+            run.writeTags = true;
+        } else if (arg == QLatin1String("--dry-run")) {
+            run.dryRun = true;
+        } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
+            QString value;
+            if (arg.contains(QLatin1Char('=')))
+                value = arg.mid(13);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else
+                return UsageError{QStringLiteral("--key-format needs standard, wheel or both")};
+            const auto format = parseKeyFormat(value);
+            if (!format)
+                return UsageError{QStringLiteral("--key-format needs standard, wheel or both, not '%1'").arg(value)};
+            run.keyFormat = *format;
+            keyFormatGiven = true;
         } else {
             return UsageError{QStringLiteral("unknown option '%1'").arg(arg)};
         }
     }
     if (run.paths.isEmpty())
         return UsageError{QStringLiteral("no file or folder given")};
+    // Both only shape what --write-tags does; alone they would do nothing.
+    if (!run.writeTags && (run.dryRun || keyFormatGiven))
+        return UsageError{QStringLiteral("%1 needs --write-tags").arg(run.dryRun ? "--dry-run" : "--key-format")};
     return run;
 }
 
@@ -83,7 +115,8 @@ int defaultJobs(int cores)
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] PATH...  (--help for more)");
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run]] PATH...  "
+                          "(--help for more)");
 }
 
 // Also the source of the manual page (help2man): "Usage:" becomes its
