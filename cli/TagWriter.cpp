@@ -120,6 +120,9 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
     if (!(FileIdentity::of(status) == analysed))
         return leftAlone("changed since it was analysed");
     if (!dryRun) {
+        // No write permission bit counts even for root, who may write anyway.
+        if ((status.st_mode & 0222) == 0)
+            return leftAlone("read-only");
         if (::access(target.c_str(), W_OK) != 0)
             return leftAlone(systemReason("read-only", errno));
         // A new file in its place would part it from its other names.
