@@ -1,6 +1,7 @@
 #include "cli/ReplacementCopy.h"
 
-#include <array>
+#include "library/files/LocalPath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,8 +15,9 @@ namespace {
 
 std::string reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-// Retries what a signal interrupted; short copies continue where they ended.
-bool copyAll(int from, int to, off_t size, int* error)
+// The whole file, through the kernel's copy where the file system has one,
+// through read and write where not. A file that ends early changed meanwhile.
+int copyAll(int from, int to, off_t size)
 {
     off_t done = 0;
     bool kernelCopy = true;
@@ -25,7 +27,7 @@ bool copyAll(int from, int to, off_t size, int* error)
         if (kernelCopy) {
             n = ::copy_file_range(from, nullptr, to, nullptr, size_t(size - done), 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                kernelCopy = false; // some file systems copy only through read and write
+                kernelCopy = false;
                 continue;
             }
         } else {
@@ -33,28 +35,20 @@ bool copyAll(int from, int to, off_t size, int* error)
             n = ::read(from, buffer.data(), buffer.size());
             for (ssize_t written = 0; n > 0 && written < n;) {
                 const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w < 0) {
-                    *error = errno;
-                    return false;
-                }
-                written += w;
+                if (w < 0 && errno != EINTR)
+                    return errno;
+                written += w < 0 ? 0 : w;
             }
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            *error = errno;
-            return false;
-        }
-        if (n == 0) { // the file shrank while being copied
-            *error = ESTALE;
-            return false;
-        }
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ESTALE;
         done += n;
     }
-    return true;
+    return 0;
 }
 
 // The user's attributes and the access control list; the security
@@ -69,7 +63,7 @@ int copyAttributes(int from, int to)
     const ssize_t listSize = ::flistxattr(from, nullptr, 0);
     if (listSize < 0)
         return errno == ENOTSUP ? 0 : errno;
-    std::vector<char> names(size_t(listSize) + 1);
+    std::vector<char> names(static_cast<std::size_t>(listSize) + 1);
     const ssize_t got = ::flistxattr(from, names.data(), names.size());
     if (got < 0)
         return errno;
@@ -90,41 +84,24 @@ int copyAttributes(int from, int to)
 } // namespace
 
 ReplacementCopy::ReplacementCopy(const std::filesystem::path& target, const FileIdentity& expected)
-    : m_target(target), m_expected(expected)
+    : m_target(target), m_expected(expected), m_file(LocalPath::fromFileSystem(target))
 {
+    if (!m_file.isOpen()) {
+        m_error = "no copy can be made beside it: " + m_file.errorString().toStdString();
+        return;
+    }
+    m_path = LocalPath::toFileSystem(m_file.temporaryPath());
     const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
-        m_error = reason("cannot be read", errno);
+        fail("cannot be read", errno);
         return;
     }
     struct stat status {};
-    if (::fstat(from, &status) != 0 || !(FileIdentity::of(status) == expected)) {
-        ::close(from);
+    if (::fstat(from, &status) != 0 || !(FileIdentity::of(status) == expected))
         m_error = "changed since it was analysed";
-        return;
-    }
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".zovra-XXXXXX")).string();
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        const int error = errno;
-        ::close(from);
-        m_error = reason("no copy can be made beside it", error);
-        return;
-    }
-    m_path = pattern;
-    int error = 0;
-    const bool copied = copyAll(from, m_fd, status.st_size, &error);
-    ::close(from);
-    if (!copied)
+    else if (const int error = copyAll(from, m_file.fd(), status.st_size); error != 0)
         fail("copying it failed", error);
-}
-
-ReplacementCopy::~ReplacementCopy()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_path.empty() && !m_committed)
-        ::unlink(m_path.c_str());
+    ::close(from);
 }
 
 std::string ReplacementCopy::fail(const std::string& what, int error)
@@ -137,45 +114,39 @@ std::string ReplacementCopy::commit()
 {
     if (!m_error.empty())
         return m_error;
+    const int fd = m_file.fd();
     const int from = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return fail("cannot be read", errno);
     struct stat status {};
-    if (::fstat(from, &status) != 0 || !(FileIdentity::of(status) == m_expected)) {
-        ::close(from);
-        return m_error = "changed since it was analysed";
-    }
-    const int attributesError = copyAttributes(from, m_fd);
+    const bool same = ::fstat(from, &status) == 0 && FileIdentity::of(status) == m_expected;
+    const int attributesError = same ? copyAttributes(from, fd) : 0;
     ::close(from);
+    if (!same)
+        return m_error = "changed since it was analysed";
     if (attributesError != 0)
         return fail("its extended attributes cannot be kept", attributesError);
-    // The owner first: changing it clears the set-id bits that fchmod then restores.
+    // The owner first: changing it clears the set-id bits that fchmod restores.
     if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid())
-        && ::fchown(m_fd, status.st_uid, status.st_gid) != 0)
+        && ::fchown(fd, status.st_uid, status.st_gid) != 0)
         return fail("its owner cannot be kept", errno);
-    if (::fchmod(m_fd, status.st_mode & 07777) != 0)
+    if (::fchmod(fd, status.st_mode & 07777) != 0)
         return fail("its permissions cannot be kept", errno);
-    // A network share or FUSE file system may report a failed write only here.
-    if (::fsync(m_fd) != 0)
+    // Written through before the last look at the original, so that the
+    // commit's own sync is quick and the window before the rename short.
+    if (::fsync(fd) != 0)
         return fail("the new copy could not be written through", errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return fail("the new copy could not be closed", errno);
-    // Checked once more right before the rename: the window left is the
-    // rename's own.
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0)
+        return fail("the new copy cannot be looked at", errno);
     if (const auto now = FileIdentity::of(m_target); !now || !(*now == m_expected))
         return m_error = "changed since it was analysed";
-    if (::rename(m_path.c_str(), m_target.c_str()) != 0)
-        return fail("the new copy could not take its place", errno);
-    m_committed = true;
-    const int folder = ::open(m_target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return fail("replaced, but the folder could not be written through", errno);
-    const bool synced = ::fsync(folder) == 0;
-    const int syncError = errno;
-    ::close(folder);
-    if (!synced)
-        return fail("replaced, but the folder could not be written through", syncError);
-    return {};
+    if (m_file.commit())
+        return {};
+    const auto now = FileIdentity::of(m_target);
+    m_replaced = now && now->device == copy.st_dev && now->inode == copy.st_ino;
+    m_error = (m_replaced ? "the new tags are in place, but not known to be on the disk: "
+                          : "the new copy could not take its place: ")
+              + m_file.errorString().toStdString();
+    return m_error;
 }
