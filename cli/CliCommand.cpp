@@ -36,7 +36,7 @@ QByteArray changesText(const std::vector<TagWriter::Change>& changes)
         if (!text.isEmpty())
             text += ", ";
         text += TerminalText::escaped(QString::fromStdString(c.field)) + " \"" + TerminalText::escaped(QString::fromStdString(c.before))
-                + "\" \u2192 \"" + TerminalText::escaped(QString::fromStdString(c.after)) + '"';
+                + "\" -> \"" + TerminalText::escaped(QString::fromStdString(c.after)) + '"';
     }
     return text;
 }

@@ -163,7 +163,7 @@ QString helpText()
         "                 default), wheel (its key-wheel code, 8A), or both (the name\n"
         "                 in the key field and the code in the comment).\n"
         "  --dry-run      with --write-tags: name, per file, the fields that would\n"
-        "                 change (old \u2192 new) and write nothing.\n"
+        "                 change (old -> new) and write nothing.\n"
         "  -q, --quiet    no progress line on standard error, and no line for each\n"
         "                 file whose tags were written or already held the values.\n"
         "  -h, --help     show this text.\n"

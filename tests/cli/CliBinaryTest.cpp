@@ -339,15 +339,15 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     EXPECT_EQ(dry.err, "zovra-cli: " + aac.toUtf8() + ": not tagged: format has no tag block TagLib writes\n"
                        "zovra-cli: " + flac.toUtf8() + ": note: COMMENT kept as it is (it holds other text); "
                        "the wheel code 8A is not written\n"
-                       "zovra-cli: " + flac.toUtf8() + ": would write: INITIALKEY \"\" \u2192 \"Am\", "
-                       "BPM \"\" \u2192 \"120\"\n");
+                       "zovra-cli: " + flac.toUtf8() + ": would write: INITIALKEY \"\" -> \"Am\", "
+                       "BPM \"\" -> \"120\"\n");
     const Outcome plain = runCli({dir.path()});
     EXPECT_EQ(dry.out, plain.out) << "the results are the same with tags";
 
     const Outcome written = runCli({"--write-tags", "--key-format", "wheel", flac});
     EXPECT_EQ(written.status, 0);
-    EXPECT_EQ(written.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"\" \u2192 \"8A\", "
-                           "BPM \"\" \u2192 \"120\"\n");
+    EXPECT_EQ(written.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"\" -> \"8A\", "
+                           "BPM \"\" -> \"120\"\n");
     const Outcome again = runCli({"--write-tags", "--key-format", "wheel", "--quiet", flac});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");
