@@ -3,12 +3,16 @@
 #include "cli/CliOptions.h"
 #include "cli/JsonLine.h"
 #include "cli/ProgressLine.h"
+#include "cli/TagWriter.h"
 #include "cli/TerminalText.h"
 #include "library/files/AudioFiles.h"
 #include "library/files/CsvFormat.h"
 #include "library/files/LocalPath.h"
 
+#include <QHash>
+
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace CliCommand {
@@ -23,6 +27,50 @@ QByteArray message(const QString& path, const QByteArray& what)
 QByteArray outputLost(int error)
 {
     return QByteArrayLiteral("zovra-cli: standard output: ") + std::strerror(error) + '\n';
+}
+
+QByteArray changesText(const std::vector<TagWriter::Change>& changes)
+{
+    QByteArray text;
+    for (const TagWriter::Change& c : changes) {
+        if (!text.isEmpty())
+            text += ", ";
+        text += TerminalText::escaped(QString::fromStdString(c.field)) + " \"" + TerminalText::escaped(QString::fromStdString(c.before))
+                + "\" -> \"" + TerminalText::escaped(QString::fromStdString(c.after)) + '"';
+    }
+    return text;
+}
+
+// The lines --write-tags prints for one file; false when its tags were not
+// written as asked.
+bool reportTags(const QString& path, const TagWriter::Outcome& outcome, bool quiet, const Console& console)
+{
+    const auto say = [&](const QByteArray& what) { console.err(message(path, what)); };
+    const auto reason = TerminalText::escaped(QString::fromStdString(outcome.reason));
+    if (!outcome.note.empty() && !quiet)
+        say("note: " + TerminalText::escaped(QString::fromStdString(outcome.note)));
+    switch (outcome.status) {
+    case TagWriter::Status::written:
+        if (!quiet)
+            say("tags written: " + changesText(outcome.changes));
+        if (!outcome.reason.empty())
+            say(reason);
+        return outcome.reason.empty();
+    case TagWriter::Status::wouldWrite:
+        say("would write: " + changesText(outcome.changes));
+        return true;
+    case TagWriter::Status::unchanged:
+        if (!quiet)
+            say("tags already hold these values");
+        return true;
+    case TagWriter::Status::notTagged:
+        say("not tagged: " + reason);
+        return false;
+    case TagWriter::Status::leftAlone:
+        say("left alone: " + reason);
+        return false;
+    }
+    return false;
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -120,6 +168,34 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     if (csv && !print(CsvFormat::header()))
         return ExitStatus::someFailed;
 
+    // Each file as it was before its analysis read it, so that tags are only
+    // written into the content they were found from.
+    std::mutex identitiesMutex;
+    QHash<QString, FileIdentity> identities;
+    const OrderedRun::Analyser analyseNoting = [&](const QString& path) {
+        if (const auto identity = FileIdentity::of(LocalPath::toFileSystem(path))) {
+            const std::lock_guard lock(identitiesMutex);
+            identities.insert(path, *identity);
+        }
+        return analyse(path);
+    };
+    const auto writeTags = [&](const QString& path, const TrackAnalysis& analysis) {
+        std::optional<FileIdentity> before;
+        {
+            const std::lock_guard lock(identitiesMutex);
+            if (const auto it = identities.constFind(path); it != identities.constEnd())
+                before = *it;
+        }
+        TagWriter::Outcome outcome;
+        if (before)
+            outcome = TagWriter::write(LocalPath::toFileSystem(path), TagValues::from(analysis, options.keyFormat), *before,
+                                       options.dryRun);
+        else
+            outcome.reason = "could not be looked at before its analysis";
+        if (!reportTags(path, outcome, options.quiet, console))
+            anyFailed = true;
+    };
+
     Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks hooks;
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
@@ -137,11 +213,13 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
                 printed = print(JsonLine::line(path, result));
             else if (result.ok())
                 printed = print(CsvFormat::line(path, result.value(), 1.0));
+            if (printed && options.writeTags && result.ok())
+                writeTags(path, result.value());
         });
         return printed;
     };
     const int jobs = options.jobs > 0 ? options.jobs : CliOptions::defaultJobs(console.cores);
-    OrderedRun::run(files, jobs, analyse, hooks);
+    OrderedRun::run(files, jobs, options.writeTags ? analyseNoting : analyse, hooks);
     progress.finish();
 
     const bool delivered = printed && close();

@@ -21,6 +21,17 @@ std::variant<int, UsageError> parseJobs(const QString& text)
     return n;
 }
 
+std::optional<TagValues::KeyFormat> parseKeyFormat(const QString& text)
+{
+    if (text == QLatin1String("standard"))
+        return TagValues::KeyFormat::standard;
+    if (text == QLatin1String("wheel"))
+        return TagValues::KeyFormat::wheel;
+    if (text == QLatin1String("both"))
+        return TagValues::KeyFormat::both;
+    return std::nullopt;
+}
+
 } // namespace
 
 Parsed parse(const QStringList& arguments)
@@ -28,6 +39,7 @@ Parsed parse(const QStringList& arguments)
     Run run;
     bool formatGiven = false;
     bool optionsEnded = false;
+    bool keyFormatGiven = false;
 
     auto setFormat = [&](Format f, const QString& option) -> std::optional<UsageError> {
         if (formatGiven && run.format != f)
@@ -67,12 +79,32 @@ Parsed parse(const QStringList& arguments)
             if (const auto* error = std::get_if<UsageError>(&jobs))
                 return *error;
             run.jobs = std::get<int>(jobs);
+        } else if (arg == QLatin1String("--write-tags")) {
+            run.writeTags = true;
+        } else if (arg == QLatin1String("--dry-run")) {
+            run.dryRun = true;
+        } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
+            QString value;
+            if (arg.contains(QLatin1Char('=')))
+                value = arg.mid(13);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else
+                return UsageError{QStringLiteral("--key-format needs standard, wheel or both")};
+            const auto format = parseKeyFormat(value);
+            if (!format)
+                return UsageError{QStringLiteral("--key-format needs standard, wheel or both, not '%1'").arg(value)};
+            run.keyFormat = *format;
+            keyFormatGiven = true;
         } else {
             return UsageError{QStringLiteral("unknown option '%1'").arg(arg)};
         }
     }
     if (run.paths.isEmpty())
         return UsageError{QStringLiteral("no file or folder given")};
+    // Both only shape what --write-tags does; alone they would do nothing.
+    if (!run.writeTags && (run.dryRun || keyFormatGiven))
+        return UsageError{QStringLiteral("%1 needs --write-tags").arg(run.dryRun ? "--dry-run" : "--key-format")};
     return run;
 }
 
@@ -83,7 +115,8 @@ int defaultJobs(int cores)
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] PATH...  (--help for more)");
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run]] PATH...  "
+                          "(--help for more)");
 }
 
 // Also the source of the manual page (help2man): "Usage:" becomes its
@@ -131,23 +164,59 @@ QString helpText()
         "                   when failed: reason (\"unreadable\" or \"tooShort\").\n"
         "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
         "                 at least 2). Results still come out in input order.\n"
-        "  -q, --quiet    no progress line on standard error.\n"
+        "  --write-tags   after each file is analysed, write its key and tempo into\n"
+        "                 the file's own tags (see Tags below).\n"
+        "  --key-format F with --write-tags, the key as: standard (Am, F#m, Bb; the\n"
+        "                 default), wheel (its key-wheel code, 8A), or both (the name\n"
+        "                 in the key field and the code in the comment).\n"
+        "  --dry-run      with --write-tags: name, per file, the fields that would\n"
+        "                 change (old -> new) and write nothing.\n"
+        "  -q, --quiet    no progress line on standard error, and no line for each\n"
+        "                 file whose tags were written or already held the values.\n"
         "  -h, --help     show this text.\n"
         "      --version  show the version.\n"
         "  --             end of options; what follows are paths.\n"
         "\n"
+        "Tags:\n"
+        "  --write-tags puts the key, and the tempo as a whole number (none when no\n"
+        "  tempo was found), into the fields DJ programs read:\n"
+        "    MP3, WAV, AIFF, AIFC  ID3v2 TKEY and TBPM; comment: COMM\n"
+        "    FLAC                  Vorbis comments INITIALKEY and BPM; comment: COMMENT\n"
+        "    M4A, MP4, M4B, ALAC   ----:com.apple.iTunes:initialkey and tmpo;\n"
+        "                          comment: \u00a9cmt\n"
+        "    AAC (ADTS), CAF       not tagged: the format has no tag block TagLib writes\n"
+        "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
+        "  --key-format both, the comment takes the wheel code only when it is\n"
+        "  empty or holds nothing but a wheel code; a comment with other text is\n"
+        "  kept and a note says so. Every other tag, picture and frame stays.\n"
+        "  Each file is changed through a copy beside it: the copy is edited, read\n"
+        "  back (values present, audio bytes identical to the original's), written\n"
+        "  through to the disk, given the original's permissions, owner, group and\n"
+        "  extended attributes, and renamed over the original; its modification\n"
+        "  time becomes the time of the write, so that DJ programs and backups see\n"
+        "  the change. A link is followed and stays a link. A file whose tags\n"
+        "  already hold the values is not touched. A file that is read-only, has\n"
+        "  other hard links, changed while it was analysed, or that TagLib cannot\n"
+        "  read as the format its name says is left alone and named on standard\n"
+        "  error with the reason, as is any write that fails (a full disk, a share\n"
+        "  failing at close or fsync), which leaves the file as it was.\n"
+        "  Each written file is named on standard error with its changes.\n"
+        "\n"
         "Exit status:\n"
-        "  0  every file was analysed\n"
-        "  1  a file failed, a path or folder could not be read, or standard\n"
-        "     output could not be written or closed: a full disk, a reader\n"
-        "     that went away (a closed pipe), a file system that reports the\n"
-        "     loss only at close. The run stops at the first write that fails,\n"
+        "  0  every file was analysed (and with --write-tags, tagged or already\n"
+        "     holding its values)\n"
+        "  1  a file failed, a path or folder could not be read, with\n"
+        "     --write-tags a file was left alone or is of a format without tags,\n"
+        "     or standard output could not be written or closed: a full disk, a\n"
+        "     reader that went away (a closed pipe), a file system that reports\n"
+        "     the loss only at close. The run stops at the first write that fails,\n"
         "     with \"zovra-cli: standard output: \" and the reason on standard error.\n"
         "  2  bad usage\n"
         "\n"
         "Examples:\n"
         "  $ zovra-cli ~/Music/Set > set.csv\n"
-        "  $ zovra-cli --json --jobs 4 ~/Music/Set/Intro.flac\n");
+        "  $ zovra-cli --json --jobs 4 ~/Music/Set/Intro.flac\n"
+        "  $ zovra-cli --write-tags --key-format both --dry-run ~/Music/Set\n");
 }
 
 QString versionText()

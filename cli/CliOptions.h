@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/TagValues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,9 @@ struct Run {
     int jobs = 0; // analyses at once; 0 = the default width
     bool quiet = false;
     QStringList paths; // as given, in order
+    bool writeTags = false; // put key and tempo into each analysed file's tags
+    TagValues::KeyFormat keyFormat = TagValues::KeyFormat::standard;
+    bool dryRun = false; // with writeTags: say what would change, write nothing
 };
 
 struct ShowHelp {};

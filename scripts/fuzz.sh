@@ -6,7 +6,8 @@
 #
 #   scripts/fuzz.sh build                      build only
 #   scripts/fuzz.sh run TARGET CPU_SECONDS SLICE EXT...
-#       TARGET: analyze (decode and analyse) or preview (decode for the sound device)
+#       TARGET: analyze (decode and analyse), preview (decode for the sound device)
+#               or tags (write key and tempo tags)
 #       e.g. scripts/fuzz.sh run preview 1800 300 wav mp3 m4a
 #
 # Corpora grow in build-fuzz/work/corpus/<target>/<ext>/, crashes land in
@@ -21,15 +22,15 @@ work=$build_dir/work
 build() {
   ./scripts/setup.sh
   cmake --preset fuzz -B "$build_dir" >/dev/null
-  cmake --build "$build_dir" --target zovra_analyze_fuzzer zovra_preview_fuzzer
+  cmake --build "$build_dir" --target zovra_analyze_fuzzer zovra_preview_fuzzer zovra_tags_fuzzer
 }
 
 run() {
   local name=$1 goal=$2 slice=$3
   shift 3
   case "$name" in
-    analyze | preview) ;;
-    *) echo "unknown fuzz target: $name (analyze or preview)" >&2; exit 2 ;;
+    analyze | preview | tags) ;;
+    *) echo "unknown fuzz target: $name (analyze, preview or tags)" >&2; exit 2 ;;
   esac
   local fuzzer=$build_dir/fuzz/zovra_${name}_fuzzer
   mkdir -p "$work/crashes" "$work/logs"
@@ -60,5 +61,5 @@ run() {
 case "${1:-}" in
   build) build ;;
   run) shift; build; run "$@" ;;
-  *) echo "usage: $0 build | run analyze|preview CPU_SECONDS SLICE_SECONDS EXT..." >&2; exit 2 ;;
+  *) echo "usage: $0 build | run analyze|preview|tags CPU_SECONDS SLICE_SECONDS EXT..." >&2; exit 2 ;;
 esac

@@ -4,6 +4,11 @@
 # Quick and silent when everything is already there.
 set -euo pipefail
 
+# TagLib's headers (zovra-cli --write-tags) are libtag-dev from Debian 13 on
+# (TagLib 2), libtag1-dev before (TagLib 1.13); the code builds with both.
+taglib_dev=libtag1-dev
+if apt-cache show libtag-dev >/dev/null 2>&1; then taglib_dev=libtag-dev; fi
+
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
@@ -11,6 +16,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   libfftw3-dev libharfbuzz-dev libfreetype-dev
+  "$taglib_dev"
   # the window's activation on X11
   libxcb1-dev
   # Qt's find module looks for XKB and reports each miss when it is absent
@@ -21,6 +27,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon dbus-bin xdotool x11-utils
   fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
+  # readers of the written tags that no one here wrote
+  python3-mutagen libimage-exiftool-perl
   # the end-to-end runs under a window manager and a Wayland compositor
   openbox weston qt6-wayland
   # the software centre's metadata check

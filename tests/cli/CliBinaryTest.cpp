@@ -400,4 +400,35 @@ TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
     EXPECT_TRUE(o.out.contains("\"ok.flac\",Am,")) << o.out.toStdString();
 }
 
+// The whole run: results on standard output as without tags, each file's
+// changes on standard error, status 1 for a format without tags, and a second
+// run that finds nothing to change.
+TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    const QString aac = dir.filePath("am.aac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-i", flac, "-c:a", "aac", aac}), 0);
+
+    const Outcome dry = runCli({"--write-tags", "--key-format", "both", "--dry-run", dir.path()});
+    EXPECT_EQ(dry.status, 1);
+    // sox leaves its own comment ("Processed by SoX"), which stays.
+    EXPECT_EQ(dry.err, "zovra-cli: " + aac.toUtf8() + ": not tagged: format has no tag block TagLib writes\n"
+                       "zovra-cli: " + flac.toUtf8() + ": note: COMMENT kept as it is (it holds other text); "
+                       "the wheel code 8A is not written\n"
+                       "zovra-cli: " + flac.toUtf8() + ": would write: INITIALKEY \"\" -> \"Am\", "
+                       "BPM \"\" -> \"120\"\n");
+    const Outcome plain = runCli({dir.path()});
+    EXPECT_EQ(dry.out, plain.out) << "the results are the same with tags";
+
+    const Outcome written = runCli({"--write-tags", "--key-format", "wheel", flac});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"\" -> \"8A\", "
+                           "BPM \"\" -> \"120\"\n");
+    const Outcome again = runCli({"--write-tags", "--key-format", "wheel", "--quiet", flac});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+}
+
 } // namespace

@@ -41,6 +41,33 @@ TEST(CliOptions, RunsParse)
     }
 }
 
+TEST(CliOptions, TagWritingOptionsParse)
+{
+    using TagValues::KeyFormat;
+    struct Case {
+        QStringList args;
+        bool writeTags;
+        KeyFormat keyFormat;
+        bool dryRun;
+    };
+    const Case cases[] = {
+        {{"a"}, false, KeyFormat::standard, false},
+        {{"--write-tags", "a"}, true, KeyFormat::standard, false},
+        {{"a", "--write-tags", "--key-format", "wheel"}, true, KeyFormat::wheel, false},
+        {{"--key-format=both", "--dry-run", "a", "--write-tags"}, true, KeyFormat::both, true},
+        {{"--write-tags", "--key-format", "standard", "--", "--dry-run"}, true, KeyFormat::standard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const auto parsed = CliOptions::parse(c.args);
+        const auto* run = std::get_if<CliOptions::Run>(&parsed);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->writeTags, c.writeTags);
+        EXPECT_EQ(run->keyFormat, c.keyFormat);
+        EXPECT_EQ(run->dryRun, c.dryRun);
+    }
+}
+
 TEST(CliOptions, HelpAndVersionWinOverEverythingBeforeThem)
 {
     EXPECT_TRUE(std::holds_alternative<CliOptions::ShowHelp>(CliOptions::parse({"--help"})));
@@ -69,6 +96,11 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "--jobs", "100000"}, "'100000'"},
         {{"a", "--csv", "--json"}, "--json"},
         {{"a", "--json", "--csv"}, "--csv"},
+        {{"a", "--dry-run"}, "--write-tags"},
+        {{"a", "--key-format", "wheel"}, "--write-tags"},
+        {{"a", "--write-tags", "--key-format"}, "standard, wheel or both"},
+        {{"a", "--write-tags", "--key-format", "camelot"}, "'camelot'"},
+        {{"a", "--write-tags", "--key-format=Wheel"}, "'Wheel'"},
     };
     for (const Case& c : cases) {
         const auto parsed = CliOptions::parse(c.args);

@@ -28,6 +28,9 @@ class Faulty(Operations):
         self.guard = threading.Lock()
         self.files = {}  # "/name" -> bytearray
         self.modes = {}
+        # Modification times move only with writes, as on a disk, so that a
+        # writer can tell a file it saw before from one changed since.
+        self.mtimes = {}
         self.written = set()  # open handles that wrote
         self.next_handle = 1
         for name in sorted(os.listdir(seed)):
@@ -36,6 +39,7 @@ class Faulty(Operations):
                 with open(path, "rb") as f:
                     self.files["/" + name] = bytearray(f.read())
                 self.modes["/" + name] = stat.S_IMODE(os.stat(path).st_mode)
+                self.mtimes["/" + name] = os.stat(path).st_mtime
 
     def _handle(self):
         with self.guard:
@@ -48,6 +52,7 @@ class Faulty(Operations):
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, **times)
         if path in self.files:
+            times.update(st_mtime=self.mtimes[path], st_ctime=self.mtimes[path])
             return dict(st_mode=stat.S_IFREG | self.modes[path], st_nlink=1, st_size=len(self.files[path]), **times)
         raise FuseOSError(errno.ENOENT)
 
@@ -57,6 +62,7 @@ class Faulty(Operations):
     def create(self, path, mode, fi=None):
         self.files[path] = bytearray()
         self.modes[path] = stat.S_IMODE(mode)
+        self.mtimes[path] = time.time()
         return self._handle()
 
     def open(self, path, flags):
@@ -64,6 +70,7 @@ class Faulty(Operations):
             raise FuseOSError(errno.ENOENT)
         if flags & os.O_TRUNC:
             self.files[path] = bytearray()
+            self.mtimes[path] = time.time()
         return self._handle()
 
     def read(self, path, size, offset, fh):
@@ -76,6 +83,7 @@ class Faulty(Operations):
         if len(content) < offset:
             content.extend(bytes(offset - len(content)))
         content[offset:offset + len(data)] = data
+        self.mtimes[path] = time.time()
         self.written.add(fh)
         return len(data)
 
@@ -83,6 +91,7 @@ class Faulty(Operations):
         content = self.files[path]
         del content[length:]
         content.extend(bytes(length - len(content)))
+        self.mtimes[path] = time.time()
 
     def flush(self, path, fh):
         if self.mode == "flush-fails" and fh in self.written:
@@ -115,12 +124,14 @@ class Faulty(Operations):
             raise FuseOSError(errno.ENOENT)
         self.files[new] = self.files.pop(old)
         self.modes[new] = self.modes.pop(old)
+        self.mtimes[new] = self.mtimes.pop(old)
 
     def unlink(self, path):
         if path not in self.files:
             raise FuseOSError(errno.ENOENT)
         del self.files[path]
         del self.modes[path]
+        del self.mtimes[path]
 
 
 if __name__ == "__main__":

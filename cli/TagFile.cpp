@@ -1,0 +1,464 @@
+#include "cli/TagFile.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/commentsframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Format = TagFile::Format;
+using Field = TagFile::Field;
+using Span = TagFile::Span;
+
+std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
+TagLib::String text(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
+
+// Reads a file's raw bytes where TagLib keeps the layout to itself.
+class RawFile {
+public:
+    explicit RawFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~RawFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    std::int64_t size() const { return m_fd < 0 ? -1 : std::int64_t(::lseek(m_fd, 0, SEEK_END)); }
+
+    // `count` bytes at `offset`, or fewer at the end of the file.
+    std::string read(std::int64_t offset, std::size_t count) const
+    {
+        std::string bytes(count, '\0');
+        const ssize_t got = m_fd < 0 ? -1 : ::pread(m_fd, bytes.data(), count, off_t(offset));
+        bytes.resize(got < 0 ? 0 : std::size_t(got));
+        return bytes;
+    }
+
+private:
+    int m_fd;
+};
+
+std::uint64_t bigEndian(const std::string& bytes, std::size_t at, std::size_t count)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+std::optional<TagFile::AudioProperties> propertiesOf(const TagLib::AudioProperties* p)
+{
+    if (!p)
+        return std::nullopt;
+    return TagFile::AudioProperties{p->lengthInMilliseconds(), p->sampleRate(), p->channels(), p->bitrate()};
+}
+
+// ID3v2 in MP3, WAV and AIFF: the same frames, each file type saving them
+// its own way.
+class Id3TagFile : public TagFile {
+public:
+    std::string name(Field field) const override
+    {
+        switch (field) {
+        case Field::key: return "TKEY";
+        case Field::bpm: return "TBPM";
+        case Field::comment: return "COMM";
+        }
+        return {};
+    }
+
+    std::string get(Field field) const override
+    {
+        if (field == Field::comment) {
+            const auto* comment = plainComment();
+            return comment ? utf8(comment->text()) : std::string();
+        }
+        const TagLib::ID3v2::FrameList& frames = tag()->frameList(name(field).c_str());
+        return frames.isEmpty() ? std::string() : utf8(frames.front()->toString());
+    }
+
+    void set(Field field, const std::string& value) override
+    {
+        if (field == Field::comment) {
+            if (auto* comment = plainComment()) {
+                comment->setText(text(value));
+                return;
+            }
+            auto* frame = new TagLib::ID3v2::CommentsFrame(TagLib::String::Latin1);
+            frame->setLanguage("eng");
+            frame->setText(text(value));
+            tag()->addFrame(frame); // the tag owns it
+            return;
+        }
+        tag()->removeFrames(name(field).c_str());
+        auto* frame = new TagLib::ID3v2::TextIdentificationFrame(name(field).c_str(), TagLib::String::Latin1);
+        frame->setText(text(value));
+        tag()->addFrame(frame);
+    }
+
+protected:
+    using TagFile::TagFile;
+    virtual TagLib::ID3v2::Tag* tag() const = 0;
+    virtual bool hadTag() const = 0;
+
+    // A tag read from the file keeps its version, so that frames of other
+    // programs are not converted; 2.2 (which TagLib cannot write) and a new
+    // tag become 2.3, the version every DJ program and operating system reads.
+    TagLib::ID3v2::Version version() const
+    {
+        return hadTag() && tag()->header()->majorVersion() == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
+    }
+
+private:
+    // The comment without a description; iTunes and others keep their own
+    // data in described ones (iTunNORM, iTunSMPB), which are not the user's.
+    TagLib::ID3v2::CommentsFrame* plainComment() const
+    {
+        for (auto* frame : tag()->frameList("COMM"))
+            if (auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame);
+                comment && comment->description().isEmpty())
+                return comment;
+        return nullptr;
+    }
+};
+
+class MpegTagFile final : public Id3TagFile {
+public:
+    explicit MpegTagFile(const std::filesystem::path& path) : Id3TagFile(path), m_file(path.c_str())
+    {
+        m_hadTag = m_file.hasID3v2Tag();
+        m_file.ID3v2Tag(true);
+    }
+    bool valid() const { return m_file.isValid(); }
+
+    bool save() override
+    {
+        // Only the ID3v2 tag; an ID3v1 or APE tag at the end stays as it is.
+        return m_file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, version(),
+                           TagLib::File::DoNotDuplicate);
+    }
+
+    std::optional<std::string> unsafeToRewrite() override
+    {
+        // TagLib replaces the bytes the tag's header claims. Audio must begin
+        // right there; if it begins later, the claim may cover audio frames.
+        if (!m_hadTag)
+            return std::nullopt;
+        const auto tagEnd = std::int64_t(m_file.ID3v2Tag()->header()->completeTagSize());
+        if (RawFile(m_path).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
+            return "its ID3v2 tag does not end where the audio begins";
+        return std::nullopt;
+    }
+
+    std::optional<std::vector<Span>> audioSpans() override
+    {
+        // From the first frame to the end: ID3v1 and APE tags at the end are
+        // not rewritten either.
+        const std::int64_t first = m_file.firstFrameOffset();
+        const std::int64_t size = RawFile(m_path).size();
+        if (first < 0 || size < first)
+            return std::nullopt;
+        return std::vector<Span>{{first, size - first}};
+    }
+
+    std::optional<AudioProperties> properties() const override { return propertiesOf(m_file.audioProperties()); }
+
+protected:
+    TagLib::ID3v2::Tag* tag() const override { return const_cast<TagLib::MPEG::File&>(m_file).ID3v2Tag(true); }
+    bool hadTag() const override { return m_hadTag; }
+
+private:
+    TagLib::MPEG::File m_file;
+    bool m_hadTag = false;
+};
+
+// WAV and AIFF keep their tag in an "ID3 " chunk; the audio is one chunk.
+template <class RiffFile>
+class RiffTagFile final : public Id3TagFile {
+public:
+    RiffTagFile(const std::filesystem::path& path, const char* audioChunk)
+        : Id3TagFile(path), m_file(path.c_str()), m_audioChunk(audioChunk), m_hadTag(m_file.hasID3v2Tag())
+    {
+    }
+    bool valid() const { return m_file.isValid() && m_file.id3(); }
+
+    bool save() override { return m_file.saveTag(version()); }
+
+    std::optional<std::vector<Span>> audioSpans() override { return m_file.chunkSpans(m_audioChunk); }
+
+    std::optional<AudioProperties> properties() const override { return propertiesOf(m_file.audioProperties()); }
+
+protected:
+    TagLib::ID3v2::Tag* tag() const override { return m_file.id3(); }
+    bool hadTag() const override { return m_hadTag; }
+
+private:
+    // The chunk table is only open to subclasses.
+    class File : public RiffFile {
+    public:
+        explicit File(const char* name) : RiffFile(name) {}
+
+        std::optional<std::vector<Span>> chunkSpans(const char* chunk) const
+        {
+            std::vector<Span> spans;
+            for (unsigned int i = 0; i < this->chunkCount(); ++i)
+                if (this->chunkName(i) == chunk)
+                    spans.push_back({std::int64_t(this->chunkOffset(i)), std::int64_t(this->chunkDataSize(i))});
+            if (spans.size() != 1)
+                return std::nullopt;
+            return spans;
+        }
+
+        TagLib::ID3v2::Tag* id3() const;
+        bool saveTag(TagLib::ID3v2::Version version);
+    };
+
+    File m_file;
+    const char* m_audioChunk;
+    bool m_hadTag;
+};
+
+template <>
+TagLib::ID3v2::Tag* RiffTagFile<TagLib::RIFF::WAV::File>::File::id3() const
+{
+    return ID3v2Tag();
+}
+template <>
+bool RiffTagFile<TagLib::RIFF::WAV::File>::File::saveTag(TagLib::ID3v2::Version version)
+{
+    // Only the ID3v2 chunk; a RIFF INFO list stays as it is.
+    return save(TagLib::RIFF::WAV::File::ID3v2, TagLib::File::StripNone, version);
+}
+template <>
+TagLib::ID3v2::Tag* RiffTagFile<TagLib::RIFF::AIFF::File>::File::id3() const
+{
+    return tag();
+}
+template <>
+bool RiffTagFile<TagLib::RIFF::AIFF::File>::File::saveTag(TagLib::ID3v2::Version version)
+{
+    return save(version);
+}
+
+class FlacTagFile final : public TagFile {
+public:
+    explicit FlacTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    bool valid() const { return m_file.isValid(); }
+
+    std::string name(Field field) const override
+    {
+        switch (field) {
+        case Field::key: return "INITIALKEY";
+        case Field::bpm: return "BPM";
+        case Field::comment: return "COMMENT";
+        }
+        return {};
+    }
+
+    std::string get(Field field) const override
+    {
+        const auto* comment = const_cast<TagLib::FLAC::File&>(m_file).xiphComment(false);
+        if (!comment)
+            return {};
+        const auto& fields = comment->fieldListMap();
+        const auto it = fields.find(name(field).c_str());
+        return it == fields.end() || it->second.isEmpty() ? std::string() : utf8(it->second.front());
+    }
+
+    void set(Field field, const std::string& value) override
+    {
+        m_file.xiphComment(true)->addField(name(field).c_str(), text(value), true);
+    }
+
+    bool save() override { return m_file.save(); }
+
+    std::optional<std::vector<Span>> audioSpans() override
+    {
+        // Walks the metadata blocks' headers (a last-block bit and a 24-bit
+        // length each) after "fLaC", behind an ID3v2 tag if there is one.
+        const RawFile raw(m_path);
+        const std::int64_t size = raw.size();
+        std::int64_t at = 0;
+        const std::string id3 = raw.read(0, 10);
+        if (id3.size() == 10 && id3.starts_with("ID3")) {
+            const auto synchsafe = [&](std::size_t i) { return std::int64_t(id3[i] & 0x7f); };
+            at = 10 + (synchsafe(6) << 21 | synchsafe(7) << 14 | synchsafe(8) << 7 | synchsafe(9))
+                 + ((id3[5] & 0x10) ? 10 : 0);
+        }
+        if (raw.read(at, 4) != "fLaC")
+            return std::nullopt;
+        at += 4;
+        for (bool last = false; !last;) {
+            const std::string header = raw.read(at, 4);
+            if (header.size() != 4)
+                return std::nullopt;
+            last = (header[0] & 0x80) != 0;
+            at += 4 + std::int64_t(bigEndian(header, 1, 3));
+        }
+        if (at > size)
+            return std::nullopt;
+        return std::vector<Span>{{at, size - at}};
+    }
+
+    std::optional<AudioProperties> properties() const override { return propertiesOf(m_file.audioProperties()); }
+
+private:
+    TagLib::FLAC::File m_file;
+};
+
+class Mp4TagFile final : public TagFile {
+public:
+    explicit Mp4TagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    bool valid() const { return m_file.isValid() && m_file.tag(); }
+
+    std::string name(Field field) const override
+    {
+        switch (field) {
+        case Field::key: return "----:com.apple.iTunes:initialkey";
+        case Field::bpm: return "tmpo";
+        case Field::comment: return "\xc2\xa9" "cmt";
+        }
+        return {};
+    }
+
+    std::string get(Field field) const override
+    {
+        const TagLib::MP4::Tag* tag = m_file.tag();
+        const TagLib::String key = atom(field);
+        if (!tag->contains(key))
+            return {};
+        const TagLib::MP4::Item item = tag->item(key);
+        if (field == Field::bpm)
+            return std::to_string(item.toInt());
+        const TagLib::StringList values = item.toStringList();
+        return values.isEmpty() ? std::string() : utf8(values.front());
+    }
+
+    void set(Field field, const std::string& value) override
+    {
+        int bpm = 0;
+        if (field == Field::bpm && std::from_chars(value.data(), value.data() + value.size(), bpm).ec == std::errc())
+            m_file.tag()->setItem(atom(field), TagLib::MP4::Item(bpm));
+        else
+            m_file.tag()->setItem(atom(field), TagLib::StringList(text(value)));
+    }
+
+    bool save() override { return m_file.save(); }
+
+    std::optional<std::vector<Span>> audioSpans() override
+    {
+        // The media data boxes at the top level: a 32-bit size and a type
+        // each, size 1 meaning a 64-bit size follows, 0 meaning to the end.
+        const RawFile raw(m_path);
+        const std::int64_t size = raw.size();
+        std::vector<Span> spans;
+        for (std::int64_t at = 0; at < size;) {
+            const std::string header = raw.read(at, 16);
+            if (header.size() < 8)
+                return std::nullopt;
+            std::int64_t boxSize = std::int64_t(bigEndian(header, 0, 4));
+            std::int64_t headerSize = 8;
+            if (boxSize == 1) {
+                if (header.size() < 16)
+                    return std::nullopt;
+                boxSize = std::int64_t(bigEndian(header, 8, 8));
+                headerSize = 16;
+            } else if (boxSize == 0) {
+                boxSize = size - at;
+            }
+            if (boxSize < headerSize || boxSize > size - at)
+                return std::nullopt;
+            if (header.compare(4, 4, "mdat") == 0)
+                spans.push_back({at + headerSize, boxSize - headerSize});
+            at += boxSize;
+        }
+        if (spans.empty())
+            return std::nullopt;
+        return spans;
+    }
+
+    std::optional<AudioProperties> properties() const override { return propertiesOf(m_file.audioProperties()); }
+
+private:
+    TagLib::String atom(Field field) const { return text(name(field)); }
+
+    TagLib::MP4::File m_file;
+};
+
+template <class Concrete, class... Args>
+std::unique_ptr<TagFile> openValid(const std::filesystem::path& path, Args... args)
+{
+    auto file = std::make_unique<Concrete>(path, args...);
+    if (!file->valid())
+        return nullptr;
+    return file;
+}
+
+} // namespace
+
+TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == ".mp3")
+        return Format::id3Mpeg;
+    if (ext == ".wav" || ext == ".wave")
+        return Format::id3Wav;
+    if (ext == ".aif" || ext == ".aiff" || ext == ".aifc")
+        return Format::id3Aiff;
+    if (ext == ".flac")
+        return Format::flac;
+    if (ext == ".m4a" || ext == ".mp4" || ext == ".m4b" || ext == ".alac")
+        return Format::mp4;
+    return Format::none;
+}
+
+std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format format)
+{
+    // The content must be what the name says: an ID3 tag written into a file
+    // that is really another format would break it.
+    {
+        TagLib::FileStream stream(path.c_str(), true);
+        if (!stream.isOpen())
+            return nullptr;
+        const bool supported = [&] {
+            switch (format) {
+            case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(&stream);
+            case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(&stream);
+            case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(&stream);
+            case Format::flac: return TagLib::FLAC::File::isSupported(&stream);
+            case Format::mp4: return TagLib::MP4::File::isSupported(&stream);
+            case Format::none: return false;
+            }
+            return false;
+        }();
+        if (!supported)
+            return nullptr;
+    }
+    switch (format) {
+    case Format::id3Mpeg: return openValid<MpegTagFile>(path);
+    case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(path, "data");
+    case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(path, "SSND");
+    case Format::flac: return openValid<FlacTagFile>(path);
+    case Format::mp4: return openValid<Mp4TagFile>(path);
+    case Format::none: return nullptr;
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One audio file's tags through TagLib, the same three fields for every
+// format that has them, plus what the tag writer needs to check a rewrite:
+// the audio properties and where the audio's bytes lie.
+class TagFile {
+public:
+    enum class Format { id3Mpeg, id3Wav, id3Aiff, flac, mp4, none };
+    enum class Field { key, bpm, comment };
+
+    // A contiguous run of the file's bytes.
+    struct Span {
+        std::int64_t offset = 0;
+        std::int64_t length = 0;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+
+    struct AudioProperties {
+        int milliseconds = 0;
+        int sampleRate = 0;
+        int channels = 0;
+        int kilobitsPerSecond = 0;
+        friend bool operator==(const AudioProperties&, const AudioProperties&) = default;
+    };
+
+    // By extension, as the analysis decides which files are audio: mp3 ->
+    // id3Mpeg, wav wave -> id3Wav, aif aiff aifc -> id3Aiff, flac, m4a mp4
+    // m4b alac -> mp4; aac, caf and anything else -> none.
+    static Format formatOf(const std::filesystem::path& path);
+
+    // Nothing when the content is not of `format` (whatever its name says) or
+    // TagLib finds it invalid. `format` is not none.
+    static std::unique_ptr<TagFile> open(const std::filesystem::path& path, Format format);
+
+    virtual ~TagFile() = default;
+
+    // The field's name as the format spells it, for messages.
+    virtual std::string name(Field field) const = 0;
+    // Empty when absent.
+    virtual std::string get(Field field) const = 0;
+    virtual void set(Field field, const std::string& value) = 0;
+    // Writes the changed tag into the file; false when TagLib failed.
+    virtual bool save() = 0;
+
+    // Why rewriting this file's tags could lose audio, if it could (for
+    // example an ID3v2 tag whose stated size reaches past where the audio
+    // starts); nothing when it is safe.
+    virtual std::optional<std::string> unsafeToRewrite() { return std::nullopt; }
+
+    // The byte runs that hold the audio, in order, which a rewrite of the
+    // tags must leave exactly as they are; nothing when they cannot be found.
+    virtual std::optional<std::vector<Span>> audioSpans() = 0;
+
+    virtual std::optional<AudioProperties> properties() const = 0;
+
+protected:
+    explicit TagFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    const std::filesystem::path m_path;
+};
