@@ -1,6 +1,7 @@
 // Runs the built zovra-cli on small generated audio files: struck chords
 // whose key and tempo are plain (A minor and C major at 120 BPM, D minor at
 // 160 BPM), under names that test the quoting, the order and the encoding.
+#include "tests/support/FaultyMount.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QDir>
@@ -305,58 +306,13 @@ TEST_F(CliBinary, LostOutputIsAFailure)
     }
 }
 
-// tests/support/FailingFileSystem.py mounted on a temporary folder for the
-// object's life. Not mounted where FUSE cannot mount (no /dev/fuse, no
-// permission, no fusepy).
-class FailingMount {
-public:
-    explicit FailingMount(const QString& failAt) : m_point(m_dir.filePath("mnt"))
-    {
-        QDir().mkpath(m_point);
-        m_fs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_fs.start(QStringLiteral(FAILING_FILE_SYSTEM), {m_point, failAt});
-        for (int i = 0; i < 100 && m_fs.state() != QProcess::NotRunning && !m_mounted; ++i) {
-            m_fs.waitForFinished(100);
-            m_mounted = onAnotherDevice();
-        }
-    }
-    ~FailingMount()
-    {
-        // SIGTERM makes FUSE unmount; a lazy unmount in case it did not.
-        m_fs.terminate();
-        if (!m_fs.waitForFinished(5000))
-            m_fs.kill();
-        m_fs.waitForFinished(5000);
-        if (onAnotherDevice())
-            QProcess::execute("umount", {"-l", m_point});
-    }
-    FailingMount(const FailingMount&) = delete;
-    FailingMount& operator=(const FailingMount&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString path(const QString& name) const { return m_point + '/' + name; }
-
-private:
-    bool onAnotherDevice() const
-    {
-        struct stat folder {}, point {};
-        return ::stat(QFile::encodeName(m_dir.path()).constData(), &folder) == 0
-               && ::stat(QFile::encodeName(m_point).constData(), &point) == 0 && folder.st_dev != point.st_dev;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_point;
-    QProcess m_fs;
-    bool m_mounted = false;
-};
-
 // Standard output is a file on a file system that takes every write and
 // fails when the file is closed, as NFS, SMB and FUSE mounts report a lost
 // write-back or quota: status 1 and the reason, not 0 beside an empty file.
 TEST_F(CliBinary, FailedCloseOfTheOutputFileIsAFailure)
 {
-    const FailingMount mount("flush");
-    if (!mount.mounted())
+    const FaultyMount mount(FaultyMount::Mode::flushFails, {});
+    if (!mount.isMounted())
         GTEST_SKIP() << "FUSE cannot be mounted here";
     for (const char* format : {"--csv", "--json"}) {
         const QByteArray file = QFile::encodeName(mount.path(QStringLiteral("out") + format));
