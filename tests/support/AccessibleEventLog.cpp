@@ -1,7 +1,5 @@
 #include "tests/support/AccessibleEventLog.h"
 
-#include <QStringList>
-
 #include <cassert>
 
 AccessibleEventLog* AccessibleEventLog::s_current = nullptr;
@@ -29,15 +27,6 @@ void AccessibleEventLog::record(QAccessibleEvent* event)
             e.name = target->text(QAccessible::Name);
     }
     s_current->m_events.append(e);
-}
-
-QStringList AccessibleEventLog::shownNames(const QObject* object) const
-{
-    QStringList names;
-    for (const Event& e : m_events)
-        if (e.type == QAccessible::ObjectShow && e.object == object)
-            names << e.name;
-    return names;
 }
 
 const AccessibleEventLog::Event* AccessibleEventLog::lastFocus() const

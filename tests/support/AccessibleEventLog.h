@@ -24,8 +24,6 @@ public:
 
     const QList<Event>& events() const { return m_events; }
     void clear() { m_events.clear(); }
-    // The names `object` had when it was shown: what an announcer said.
-    QStringList shownNames(const QObject* object) const;
     // The last focus event: what a screen reader takes for the focus.
     const Event* lastFocus() const;
 

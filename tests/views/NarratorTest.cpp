@@ -9,7 +9,14 @@
 // of the focus's way.
 class NarratorTest : public ViewFixture {
 protected:
-    QStringList said() const { return m_log.shownNames(m_announcer); }
+    QStringList said() const
+    {
+        QStringList names;
+        for (const auto& e : m_log.events())
+            if (e.type == QAccessible::ObjectShow && qobject_cast<Announcer::Line*>(e.object))
+                names << e.name;
+        return names;
+    }
 
     AccessibleEventLog m_log;
     QWidget m_window;

@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 
-Announcer::Announcer(QWidget* parent) : QWidget(parent)
+Announcer::Line::Line(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -10,11 +10,27 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     setGeometry(0, 0, 1, 1);
 }
 
+Announcer::Announcer(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+    for (int i = 0; i < lineCount; ++i)
+        m_lines << new Line(this);
+}
+
 void Announcer::say(const QString& message)
 {
     if (message.isEmpty())
         return;
-    setAccessibleName(message);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    Line* line = m_lines[m_next];
+    m_next = (m_next + 1) % lineCount;
+    line->setAccessibleName(message);
+    QAccessibleEvent shown(line, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+}
+
+QString Announcer::message() const
+{
+    return m_lines[(m_next + lineCount - 1) % lineCount]->accessibleName();
 }

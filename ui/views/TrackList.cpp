@@ -116,12 +116,25 @@ void TrackList::mirrorSelection()
 void TrackList::focusInEvent(QFocusEvent* event)
 {
     // The current row first, so that the view does not make the first row
-    // current on its own.
+    // current on its own; its focus event waits (currentChanged).
+    m_enteringFocus = true;
     mirrorSelection();
+    m_enteringFocus = false;
+    m_rowAnnounced = false;
     QListView::focusInEvent(event);
     // The focus event of the list itself follows this handler; the row's
     // comes after it, so that screen readers land on the row and say it.
     QMetaObject::invokeMethod(this, &TrackList::announceCurrentRow, Qt::QueuedConnection);
+}
+
+void TrackList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_enteringFocus) {
+        QAbstractItemView::currentChanged(current, previous); // without the row's focus event
+        return;
+    }
+    QListView::currentChanged(current, previous);
+    m_rowAnnounced = current.isValid() && hasFocus();
 }
 
 void TrackList::focusOutEvent(QFocusEvent* event)
@@ -133,8 +146,9 @@ void TrackList::focusOutEvent(QFocusEvent* event)
 void TrackList::announceCurrentRow()
 {
     const QModelIndex current = currentIndex();
-    if (!hasFocus() || !current.isValid())
-        return;
+    if (!hasFocus() || !current.isValid() || m_rowAnnounced)
+        return; // a move since the focus came told it already
+    m_rowAnnounced = true;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(current.row());
     QAccessible::updateAccessibility(&focus);
@@ -313,7 +327,11 @@ void TrackList::openMenu(int row, const QPoint& globalPosition, MenuOpening open
     if (opening == MenuOpening::byKeyboard) {
         // Opened from the keyboard, the menu lights its first item, where
         // the arrows start and which screen readers say with the menu.
-        QTimer::singleShot(0, &menu, [&menu] { menu.setActiveAction(menu.actions().value(0)); });
+        QTimer::singleShot(0, &menu, [&menu] {
+            QAccessibleEvent opened(&menu, QAccessible::Focus);
+            QAccessible::updateAccessibility(&opened);
+            menu.setActiveAction(menu.actions().value(0));
+        });
     }
     menu.exec(globalPosition);
     // The pointer may have moved while the menu held it: no move event tells.

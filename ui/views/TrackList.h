@@ -67,6 +67,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -92,4 +93,7 @@ private:
     QVariantAnimation m_scroll;
     QTimer m_spinnerTimer;
     QPersistentModelIndex m_pressed;
+    bool m_enteringFocus = false;
+    // The current row's focus event was sent since the list took the focus.
+    bool m_rowAnnounced = false;
 };
