@@ -101,7 +101,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
         return new AccessibleCaption(caption);
     if (auto* chip = qobject_cast<Chip*>(widget))
         return new AccessibleChip(chip);
-    if (qobject_cast<Announcer::Line*>(widget))
+    if (qobject_cast<AnnouncementLine*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     if (qobject_cast<MainWindow*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);

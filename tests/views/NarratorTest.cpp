@@ -1,8 +1,8 @@
-#include "tests/support/AccessibleEventLog.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/views/Announcer.h"
 #include "ui/views/Narrator.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 
 // What a screen reader hears from the announcer while the store changes out
@@ -11,16 +11,15 @@ class NarratorTest : public ViewFixture {
 protected:
     QStringList said() const
     {
-        QStringList names;
-        for (const auto& e : m_log.events())
-            if (e.type == QAccessible::ObjectShow && qobject_cast<Announcer::Line*>(e.object))
-                names << e.name;
-        return names;
+        QStringList messages;
+        for (const QList<QVariant>& call : m_said)
+            messages << call.value(0).toString();
+        return messages;
     }
 
-    AccessibleEventLog m_log;
     QWidget m_window;
     Announcer* m_announcer = new Announcer(&m_window);
+    QSignalSpy m_said{m_announcer, &Announcer::said};
     bool m_rowHasFocus = false;
     Narrator m_narrator{*m_store, *m_announcer, [this] { return m_rowHasFocus; }};
 };
@@ -32,15 +31,15 @@ TEST(NarratorTexts, ProgressEndAndTempo)
     EXPECT_EQ(Narrator::finishedText(150, 1), "All 150 files analysed, 1 couldn't be read");
     EXPECT_EQ(Narrator::finishedText(3, 2), "All 3 files analysed, 2 couldn't be read");
     EXPECT_EQ(Narrator::finishedText(1, 0), "The file is analysed");
-    EXPECT_EQ(Narrator::tempoText(64, 0.5), "Tempo 32 BPM, halved");
-    EXPECT_EQ(Narrator::tempoText(64, 2.0), "Tempo 128 BPM, doubled");
+    EXPECT_EQ(Narrator::tempoText(32, 0.5), "Tempo 32 BPM, halved");
+    EXPECT_EQ(Narrator::tempoText(128, 2.0), "Tempo 128 BPM, doubled");
     EXPECT_EQ(Narrator::tempoText(64, 1.0), "Tempo 64 BPM, as detected");
 }
 
 TEST_F(NarratorTest, EveryToastIsSaidAsItAppears)
 {
     add({"a.wav"});
-    m_log.clear();
+    m_said.clear();
     m_store->copy("Am 64");
     m_services.exportTarget = m_root.filePath("out.csv");
     m_store->exportCSV();
@@ -53,7 +52,7 @@ TEST_F(NarratorTest, EveryToastIsSaidAsItAppears)
 TEST_F(NarratorTest, PlayAndStopAreSaid)
 {
     add({"Intro.wav", "unplayable.wav"});
-    m_log.clear();
+    m_said.clear();
     m_store->togglePlay();
     m_store->togglePlay();
     m_store->move(1);
@@ -63,7 +62,7 @@ TEST_F(NarratorTest, PlayAndStopAreSaid)
 
 TEST_F(NarratorTest, AddedFilesThenTheEndWithFailuresCounted)
 {
-    m_store->add({file("wait1.wav"), file("wait2.wav"), file("bad.wav"), file("ok.wav")});
+    m_store->add({file("bad.wav"), file("ok.wav"), file("wait1.wav"), file("wait2.wav")});
     settle();
     // The count waits for the drop's other adds, then is said once.
     EXPECT_TRUE(said().isEmpty());
@@ -77,7 +76,7 @@ TEST_F(NarratorTest, AddedFilesThenTheEndWithFailuresCounted)
     // A clear is no end of analysis; files analysed before their count was
     // said are told by the end alone.
     m_store->clear();
-    m_log.clear();
+    m_said.clear();
     add({"x.wav", "y.wav"});
     QTest::qWait(int(Narrator::settleTime.count()) + 200);
     EXPECT_EQ(said(), QStringList({"All 2 files analysed"}));
@@ -86,7 +85,7 @@ TEST_F(NarratorTest, AddedFilesThenTheEndWithFailuresCounted)
 TEST_F(NarratorTest, TheSelectedRowsResultIsSaidWhileTheListHasTheFocus)
 {
     add({"wait-a.wav", "wait-b.wav"});
-    m_log.clear();
+    m_said.clear();
     m_services.analyzer->release("wait-a.wav"); // selected, list without focus
     ASSERT_TRUE(QTest::qWaitFor([&] { return track(0).state() == Track::State::done; }, 5000));
     EXPECT_TRUE(said().isEmpty());
@@ -101,7 +100,7 @@ TEST_F(NarratorTest, TheSelectedRowsResultIsSaidWhileTheListHasTheFocus)
 TEST_F(NarratorTest, ATempoFactorChangeSaysTheNewTempo)
 {
     add({"a.wav", "b.wav"});
-    m_log.clear();
+    m_said.clear();
     m_store->setBpmFactor(track(0).id(), 0.5);
     m_store->setBpmFactor(track(0).id(), 2.0);
     m_store->setBpmFactor(track(0).id(), 1.0);

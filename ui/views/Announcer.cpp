@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 
-Announcer::Line::Line(QWidget* parent) : QWidget(parent)
+AnnouncementLine::AnnouncementLine(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -16,18 +16,19 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 1, 1);
     for (int i = 0; i < lineCount; ++i)
-        m_lines << new Line(this);
+        m_lines << new AnnouncementLine(this);
 }
 
 void Announcer::say(const QString& message)
 {
     if (message.isEmpty())
         return;
-    Line* line = m_lines[m_next];
+    AnnouncementLine* line = m_lines[m_next];
     m_next = (m_next + 1) % lineCount;
     line->setAccessibleName(message);
     QAccessibleEvent shown(line, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    emit said(message);
 }
 
 QString Announcer::message() const

@@ -2,12 +2,12 @@
 
 #include "library/Store.h"
 #include "library/files/LocalPath.h"
+#include "ui/theme/MonoButton.h"
 #include "ui/theme/Palette.h"
 #include "ui/views/Announcer.h"
 #include "ui/views/Detail.h"
 #include "ui/views/DropOverlay.h"
 #include "ui/views/EmptyState.h"
-#include "ui/theme/MonoButton.h"
 #include "ui/views/Footer.h"
 #include "ui/views/Header.h"
 #include "ui/views/Narrator.h"

@@ -1,6 +1,7 @@
 #include "ui/views/Detail.h"
 
 #include "library/Store.h"
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/MonoButton.h"
@@ -77,7 +78,7 @@ void Detail::showTrack()
 {
     connect(m_track.get(), &Track::stateChanged, this, &Detail::showForm);
     m_fileName->setText(m_track->fileName());
-    m_fileName->setAccessibleName(m_track->fileName());
+    AccessibleText::setName(*m_fileName, m_track->fileName());
     showForm();
     showPlaying();
 }
@@ -158,7 +159,7 @@ void Detail::showPlaying()
     const bool playing = m_store.playing() == m_track->id();
     m_play->setTitle(playing ? QStringLiteral("■ Stop") : QStringLiteral("▶ Play"));
     m_play->setColor(playing ? Palette::accent() : Palette::muted());
-    m_play->setAccessibleName(playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));
+    AccessibleText::setName(*m_play, playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));
 }
 
 void Detail::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "library/Track.h"
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/Palette.h"
@@ -87,13 +88,13 @@ void ResultView::setTrack(std::shared_ptr<Track> track)
     m_keyTile->setSub(fromStd(KeyNames::enharmonic(r.key).value_or(" ")));
     m_mixesTile->setValue(compatibleKeysText(r.key));
     // What a click copies, for those who cannot see the toast.
-    m_keyTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(key));
-    m_mixesTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(code));
+    AccessibleText::setDescription(*m_keyTile, QStringLiteral("Copies %1").arg(key));
+    AccessibleText::setDescription(*m_mixesTile, QStringLiteral("Copies %1").arg(code));
 
     const QString altName = fromStd(KeyNames::longName(r.alt));
     const QString altCode = fromStd(KeyNames::wheelCode(r.alt));
     m_alt->setText(altName + QStringLiteral("  ·  ") + altCode);
-    m_alt->setAccessibleName(QStringLiteral("Alt key: %1, %2").arg(altName, altCode));
+    AccessibleText::setName(*m_alt, QStringLiteral("Alt key: %1, %2").arg(altName, altCode));
     m_confidence->setValue(r.keyStrength);
 
     connect(m_track.get(), &Track::bpmFactorChanged, this, &ResultView::showTempo);
