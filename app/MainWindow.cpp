@@ -71,10 +71,18 @@ void MainWindow::setTabOrderAsRead()
 {
     // The window's controls are made after its content; Tab goes left to
     // right along the top bar, then into the body. Lists and panels made
-    // later come after these.
+    // later come after these. Qt 6.4 moves nothing after the last widget of
+    // the chain, so the chain is laid from the window itself (which a click
+    // may focus, and Tab never).
+    setFocusPolicy(Qt::ClickFocus);
     Header* header = m_content->header();
-    QList<QWidget*> order{m_controls->closeButton(), m_controls->minimiseButton(), m_controls->maximiseButton(),
-                          header->addButton(), header->exportButton(), header->clearButton()};
+    QList<QWidget*> order{this,
+                          m_controls->closeButton(),
+                          m_controls->minimiseButton(),
+                          m_controls->maximiseButton(),
+                          header->addButton(),
+                          header->exportButton(),
+                          header->clearButton()};
     if (EmptyState* empty = m_content->emptyState())
         order << empty->browseButton();
     if (TrackList* list = m_content->trackList())

@@ -247,8 +247,6 @@ TEST_F(AccessibilityTest, MenuKeyAndShiftF10OpenTheSelectedRowsMenuCtrlQQuits)
 
 TEST_F(AccessibilityTest, TabGoesInReadingOrder)
 {
-    for (QWidget* w = m_window->nextInFocusChain(); w != m_window.get(); w = w->nextInFocusChain())
-        if (w->focusPolicy() != Qt::NoFocus) fprintf(stderr, "CHAIN %s %s vis=%d\n", w->metaObject()->className(), qPrintable(w->accessibleName()), w->isVisible());
     QStringList names;
     for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
