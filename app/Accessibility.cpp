@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "ui/theme/Label2.h"
+#include "ui/views/Announcer.h"
+#include "ui/views/Chip.h"
 #include "ui/views/Confidence.h"
 #include "ui/views/Pulse.h"
 #include "ui/views/TextLine.h"
@@ -48,6 +50,34 @@ private:
     TextLine* line() const { return static_cast<TextLine*>(widget()); }
 };
 
+// The halve and double chips are one exclusive choice of the tempo factor
+// (at most one is lit): radio buttons, checked while lit.
+class AccessibleChip : public QAccessibleWidget {
+public:
+    explicit AccessibleChip(Chip* chip) : QAccessibleWidget(chip, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = chip()->isOn();
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) << QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            chip()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Chip* chip() const { return static_cast<Chip*>(widget()); }
+};
+
 class AccessibleCaption : public QAccessibleWidget {
 public:
     explicit AccessibleCaption(Label2* caption) : QAccessibleWidget(caption, QAccessible::StaticText) {}
@@ -69,6 +99,10 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
         return new AccessibleTextLine(line);
     if (auto* caption = qobject_cast<Label2*>(widget))
         return new AccessibleCaption(caption);
+    if (auto* chip = qobject_cast<Chip*>(widget))
+        return new AccessibleChip(chip);
+    if (qobject_cast<AnnouncementLine*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (qobject_cast<MainWindow*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (qobject_cast<Wheel*>(widget) || qobject_cast<Pulse*>(widget))

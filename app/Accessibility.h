@@ -3,7 +3,8 @@
 // What screen readers learn of the widgets the window draws itself, beyond
 // the names they give themselves: the window is a window, a line of text is
 // text (or a button when a click on it does something), a caption is text,
-// the wheel and the beating dot are pictures. Install once, before the
+// the wheel and the beating dot are pictures, the tempo factor's chips are
+// radio buttons, the announcer's lines are notifications. Install once, before the
 // window is built.
 namespace Accessibility {
 

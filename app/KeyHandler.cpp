@@ -4,6 +4,8 @@
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -85,6 +87,8 @@ bool KeyHandler::handle(const QKeyEvent& event)
         return false;
     switch (event.key()) {
     case Qt::Key_Space:
+        if (togglesFocusedChoice())
+            return false;
         m_store.togglePlay();
         return true;
     case Qt::Key_Backspace:
@@ -92,14 +96,31 @@ bool KeyHandler::handle(const QKeyEvent& event)
         m_store.removeSelected();
         return true;
     case Qt::Key_Down:
+        focusList();
         m_store.move(1);
         return true;
     case Qt::Key_Up:
+        focusList();
         m_store.move(-1);
         return true;
     default:
         return false;
     }
+}
+
+bool KeyHandler::togglesFocusedChoice()
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+    return button && button->isCheckable() && button->window() == m_window;
+}
+
+void KeyHandler::focusList()
+{
+    // The keys move the list's selection: the list takes the focus, so that
+    // what has the focus is what they change.
+    auto* list = m_window->findChild<QAbstractItemView*>();
+    if (list && list->isVisible() && !list->hasFocus())
+        list->setFocus(Qt::OtherFocusReason);
 }
 
 bool KeyHandler::copySelectedKeyAndTempo()

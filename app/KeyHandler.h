@@ -10,10 +10,13 @@ class Store;
 //
 //   Ctrl+C        copies "key bpm" of the selected track once it is analysed;
 //                 otherwise the key goes on to the focused widget
-//   Space         starts or stops the selected track's preview
+//   Space         starts or stops the selected track's preview; on a
+//                 focused choice (the tempo factor's chips) it goes on to
+//                 the choice, which it toggles
 //   Backspace,
 //   Delete        remove the selected track
-//   Up, Down      move the selection by one
+//   Up, Down      move the selection by one, and the keyboard focus to the
+//                 list (the window's item view) when it is elsewhere
 //
 // Ctrl with Space, Backspace, Delete or an arrow goes on (to the menu
 // shortcuts); Shift, Alt and Meta are not looked at. Keys of the table are
@@ -40,6 +43,8 @@ protected:
 private:
     bool mayHandle(const QWidget* receiver) const;
     bool copySelectedKeyAndTempo();
+    bool togglesFocusedChoice();
+    void focusList();
 
     Store& m_store;
     QWidget* m_window;

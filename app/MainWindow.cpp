@@ -6,8 +6,10 @@
 #include "app/WindowControls.h"
 #include "app/WindowDrag.h"
 #include "ui/theme/FocusFrame.h"
+#include "ui/theme/MonoButton.h"
 #include "ui/theme/Wordmark.h"
 #include "ui/views/ContentView.h"
+#include "ui/views/EmptyState.h"
 #include "ui/views/Header.h"
 #include "ui/views/TrackList.h"
 
@@ -45,6 +47,10 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
     new FocusFrame(this);
+    setTabOrderAsRead();
+    // Nothing inside has the focus until Tab gives it to the first control:
+    // a Return pressed before then presses nothing unseen.
+    setFocus(Qt::OtherFocusReason);
 
     // The keys every desktop application answers: quit, and the menu of
     // what is selected.
@@ -59,6 +65,30 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                 list->openSelectedRowMenu();
         });
     }
+}
+
+void MainWindow::setTabOrderAsRead()
+{
+    // The window's controls are made after its content; Tab goes left to
+    // right along the top bar, then into the body. Lists and panels made
+    // later come after these. Qt 6.4 moves nothing after the last widget of
+    // the chain, so the chain is laid from the window itself (which a click
+    // may focus, and Tab never).
+    setFocusPolicy(Qt::ClickFocus);
+    Header* header = m_content->header();
+    QList<QWidget*> order{this,
+                          m_controls->closeButton(),
+                          m_controls->minimiseButton(),
+                          m_controls->maximiseButton(),
+                          header->addButton(),
+                          header->exportButton(),
+                          header->clearButton()};
+    if (EmptyState* empty = m_content->emptyState())
+        order << empty->browseButton();
+    if (TrackList* list = m_content->trackList())
+        order << list;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 QRect MainWindow::firstGeometry(const QRect& available)

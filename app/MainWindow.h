@@ -19,6 +19,9 @@ class WindowDrag;
 // header's left, moves when the header's empty area is dragged, maximises on
 // a double-click there and resizes from its edges and corners. Ctrl+Q
 // closes it; the Menu key and Shift+F10 open the selected row's menu.
+// Tab goes through the controls in reading order: the window's controls,
+// the header's buttons, then the body. Until the first Tab nothing inside
+// has the keyboard focus.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +56,7 @@ protected:
 
 private:
     void placeGrips();
+    void setTabOrderAsRead();
 
     ContentView* m_content;
     WindowControls* m_controls;

@@ -4,9 +4,12 @@
 #include "tests/support/FakeStoreServices.h"
 #include "tests/support/TestFiles.h"
 #include "ui/theme/FocusFrame.h"
+#include "ui/theme/MonoButton.h"
 #include "ui/views/Chip.h"
 #include "ui/views/ContentView.h"
 #include "ui/views/Detail.h"
+#include "ui/views/EmptyState.h"
+#include "ui/views/Header.h"
 #include "ui/views/ResultView.h"
 #include "ui/views/Stat.h"
 #include "ui/views/TempoTile.h"
@@ -15,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -110,9 +114,9 @@ TEST_F(AccessibilityTest, ScreenReaderHearsEveryControlItsValueAndTheSelectedRow
     // Nothing that can be pressed or reached with Tab goes unnamed.
     for (const Node& node : all) {
         const auto* widget = qobject_cast<QWidget*>(node.object);
-        const bool control = node.role == QAccessible::Button || node.role == QAccessible::CheckBox
+        const bool control = node.role == QAccessible::Button || node.role == QAccessible::RadioButton
                              || (widget && (widget->focusPolicy() & Qt::TabFocus));
-        if (control && node.role != QAccessible::List) {
+        if (control) {
             EXPECT_FALSE(node.name.isEmpty()) << (node.object ? node.object->metaObject()->className() : "?");
         }
     }
@@ -132,16 +136,20 @@ TEST_F(AccessibilityTest, ScreenReaderHearsEveryControlItsValueAndTheSelectedRow
         {QAccessible::Button, "Key: A minor"},
         {QAccessible::Button, "Mixes with: 7A 9A 8B"},
         {QAccessible::Button, "Tempo 120 BPM"},
-        {QAccessible::CheckBox, "Halve tempo"},
-        {QAccessible::CheckBox, "Double tempo"},
+        {QAccessible::RadioButton, "Halve tempo"},
+        {QAccessible::RadioButton, "Double tempo"},
         {QAccessible::StaticText, "Alt key: C major, 8B"},
         {QAccessible::StaticText, "Key confidence: 4 of 4"},
+        {QAccessible::List, "Tracks"},
+        {QAccessible::StaticText, "A HARLUNE tool."},
     };
     for (const auto& e : expected) {
         const bool found = std::any_of(all.cbegin(), all.cend(),
                                        [&](const Node& n) { return n.role == e.role && n.name == e.name; });
         EXPECT_TRUE(found) << e.name;
     }
+    // The footer's full stop is part of the credit, not a text of its own.
+    EXPECT_TRUE(std::none_of(all.cbegin(), all.cend(), [](const Node& n) { return n.name == "."; }));
     for (const Node& node : all) {
         if (node.name == "Halve tempo" || node.name == "Double tempo") {
             EXPECT_TRUE(node.state.checkable) << node.name.toStdString();
@@ -166,11 +174,11 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     Chip* halve = result->tempoTile()->halveChip();
     Chip* doubleIt = result->tempoTile()->doubleChip();
 
-    // The control focused as the window opened shows no ring: the keyboard
-    // has not been used yet.
+    // Nothing inside has the focus as the window opens, and no ring shows:
+    // the keyboard has not been used yet.
     const auto* frame = m_window->findChild<FocusFrame*>();
     ASSERT_NE(frame, nullptr);
-    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), m_window.get());
     EXPECT_FALSE(frame->isVisible());
     QList<QWidget*> reached;
     for (int i = 0; i < 40 && !reached.contains(halve); ++i) {
@@ -181,18 +189,24 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     EXPECT_TRUE(reached.contains(result->keyTile()));
     ASSERT_EQ(QApplication::focusWidget(), halve);
 
-    // Return presses the focused control; Space still plays the selected track.
+    // Return presses the focused control; Space toggles the focused tempo
+    // choice and plays nothing; elsewhere Space plays the selected track.
     QTest::keyClick(halve, Qt::Key_Return);
     EXPECT_EQ(m_store->selected()->bpmFactor(), 0.5);
     EXPECT_TRUE(halve->isChecked());
     QTest::keyClick(halve, Qt::Key_Space);
+    EXPECT_EQ(m_store->selected()->bpmFactor(), 1.0);
+    QTest::keyClick(doubleIt, Qt::Key_Space);
+    EXPECT_EQ(m_store->selected()->bpmFactor(), 2.0);
+    EXPECT_TRUE(m_services.playerLog->isEmpty());
+    result->keyTile()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(result->keyTile(), Qt::Key_Space);
     EXPECT_EQ(*m_services.playerLog, QStringList{"play Intro.wav"});
-    EXPECT_EQ(m_store->selected()->bpmFactor(), 0.5);
     QTest::keyClick(halve, Qt::Key_Down);
     EXPECT_EQ(m_store->selected()->name(), "Outro");
 
-    // The ring surrounds the focused control, also in a panel built anew,
-    // and is drawn outside it.
+    // The ring surrounds the focused control, also in a panel showing
+    // another track, and is drawn outside it.
     m_store->move(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
@@ -229,6 +243,115 @@ TEST_F(AccessibilityTest, MenuKeyAndShiftF10OpenTheSelectedRowsMenuCtrlQQuits)
 
     QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(AccessibilityTest, TabGoesInReadingOrder)
+{
+    QStringList names;
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names << QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names, QStringList({"Close", "Minimise", "Maximise", "Add Files", "Export CSV", "Clear All", "Tracks",
+                                  "Play preview", "Show in Folder"}));
+}
+
+// Only the widget with the keyboard focus says it has it: a row is focused
+// only while the list is, and entering the list lands on the selected row.
+TEST_F(AccessibilityTest, TheFocusScreenReadersHearIsTheKeyboardFocus)
+{
+    TrackList* list = m_window->content()->trackList();
+    MonoButton* add = m_window->content()->header()->addButton();
+    auto focusedRows = [&] {
+        QList<int> focused;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (iface->child(i)->state().focused)
+                focused << i;
+        return focused;
+    };
+    add->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusedRows(), QList<int>());
+    m_store->move(1); // as a click on a row does
+    EXPECT_EQ(focusedRows(), QList<int>());
+    m_store->move(-1);
+
+    // Up and Down move the focus with the selection: Return then presses
+    // nothing behind the reader's back.
+    QTest::keyClick(add, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(m_store->selected()->name(), "Outro");
+    EXPECT_EQ(focusedRows(), QList<int>({1}));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(m_services.openDialogRuns, 0);
+
+    // Tab out and back in: the selected row is the focused one.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(focusedRows(), QList<int>());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(focusedRows(), QList<int>({1}));
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(list)->child(1);
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("Outro — A minor, 8A, 120 BPM, 3:20"));
+}
+
+// A new selection changes a few texts of the same panel, and the focus stays
+// on the control that had it.
+TEST_F(AccessibilityTest, ASelectionChangeKeepsThePanelAndItsFocus)
+{
+    Detail* detail = m_window->content()->detail();
+    detail->playButton()->setFocus(Qt::TabFocusReason);
+    QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+    m_store->move(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->content()->detail(), detail);
+    EXPECT_EQ(QApplication::focusWidget(), detail->playButton());
+    EXPECT_EQ(focusMoves.size(), 0);
+    EXPECT_EQ(resultView()->keyTile()->accessibleName(), "Key: A minor");
+    QTest::keyClick(detail->playButton(), Qt::Key_Return);
+    EXPECT_EQ(*m_services.playerLog, QStringList{"play Outro.wav"});
+}
+
+TEST_F(AccessibilityTest, ClearAllLeavesTheFocusOnTheEmptyStatesButton)
+{
+    m_window->content()->trackList()->setFocus(Qt::TabFocusReason);
+    QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(m_store->tracks().isEmpty());
+    EmptyState* empty = m_window->content()->emptyState();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), empty->browseButton());
+    // The focus moved once, straight there.
+    EXPECT_EQ(focusMoves.size(), 1);
+
+    // Files arriving take the focus from the button that goes to the list.
+    m_store->add({touch(m_dir.path(), "Again.wav")});
+    EXPECT_EQ(QApplication::focusWidget(), m_window->content()->trackList());
+    // And the Clear button pressed from the keyboard leaves it there too.
+    MonoButton* clear = m_window->content()->header()->clearButton();
+    clear->setFocus(Qt::TabFocusReason);
+    focusMoves.clear();
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_EQ(focusMoves.size(), 1);
+    ASSERT_NE(m_window->content()->emptyState(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), m_window->content()->emptyState()->browseButton());
+}
+
+TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
+{
+    QString active;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->activeAction()) {
+            active = menu->activeAction()->text();
+            menu->close();
+        }
+    });
+    poll.start(20);
+    QTest::keyClick(m_window.get(), Qt::Key_Menu);
+    EXPECT_EQ(active, "Show in Folder");
 }
 
 } // namespace

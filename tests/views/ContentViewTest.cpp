@@ -77,13 +77,15 @@ TEST_F(ContentViewTest, BodySwitchesBetweenEmptyStateAndSplit)
     EXPECT_FALSE(m_view.detail());
 }
 
-TEST_F(ContentViewTest, ANewSelectionBuildsAFreshDetailAndNoSelectionShowsNone)
+TEST_F(ContentViewTest, ANewSelectionShowsInTheSameDetailAndNoSelectionShowsNone)
 {
     add({"a.mp3", "b.mp3"});
     const Detail* first = m_view.detail();
     m_store->setSelection(track(1).id());
     ASSERT_TRUE(m_view.detail());
-    EXPECT_NE(m_view.detail(), first);
+    // Updated in place: screen readers are told of a few changed texts, not
+    // of a whole panel built anew.
+    EXPECT_EQ(m_view.detail(), first);
     EXPECT_EQ(m_view.detail()->track().id(), track(1).id());
     m_store->setSelection(QUuid());
     EXPECT_FALSE(m_view.detail());

@@ -4,8 +4,11 @@
 #include "ui/views/TrackList.h"
 #include "ui/views/TrackListModel.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 TEST(ScrollTarget, SmallestMovementThatShowsTheRow)
 {
@@ -164,6 +167,24 @@ TEST_F(TrackListTest, HoverFollowsThePointerAndLeavesWithIt)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_list->viewport(), &leave);
     EXPECT_EQ(m_list->hoveredRow(), -1);
+}
+
+TEST_F(TrackListTest, HoverFollowsThePointerWhenARowMenuCloses)
+{
+    makeList(5);
+    const QPoint overRow2(200, 54 * 2 + 20);
+    const QPoint overRow4(200, 54 * 4 + 20);
+    QTest::mouseMove(m_list->viewport(), overRow2);
+    ASSERT_EQ(m_list->hoveredRow(), 2);
+    // The pointer moves while the menu holds it; no move reaches the list.
+    QTimer::singleShot(50, [&] {
+        QCursor::setPos(m_list->viewport()->mapToGlobal(overRow4));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, overRow2, m_list->viewport()->mapToGlobal(overRow2));
+    QApplication::sendEvent(m_list->viewport(), &click);
+    EXPECT_EQ(m_list->hoveredRow(), 4);
 }
 
 TEST_F(TrackListTest, AnOverflowingListKeepsItsRowsFullWidthUnderTheIndicator)

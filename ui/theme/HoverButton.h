@@ -10,7 +10,8 @@
 //
 // Tab reaches it (a click does not take the focus; the window's FocusFrame
 // shows it has it), and Return or Enter then clicks it. Space stays the
-// window's own key (play or stop), as every key of the window's table.
+// window's own key (play or stop), as every key of the window's table,
+// except on a checkable button, which it toggles.
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:

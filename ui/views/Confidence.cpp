@@ -1,5 +1,6 @@
 #include "ui/views/Confidence.h"
 
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Palette.h"
 
 #include <QPainter>
@@ -29,7 +30,7 @@ void Confidence::setValue(double value)
 
 void Confidence::updateAccessibleName()
 {
-    setAccessibleName(tr("Key confidence: %1 of 4").arg(level(m_value)));
+    AccessibleText::setName(*this, tr("Key confidence: %1 of 4").arg(level(m_value)));
 }
 
 int Confidence::level(double value)

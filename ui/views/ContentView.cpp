@@ -2,16 +2,20 @@
 
 #include "library/Store.h"
 #include "library/files/LocalPath.h"
+#include "ui/theme/MonoButton.h"
 #include "ui/theme/Palette.h"
+#include "ui/views/Announcer.h"
 #include "ui/views/Detail.h"
 #include "ui/views/DropOverlay.h"
 #include "ui/views/EmptyState.h"
 #include "ui/views/Footer.h"
 #include "ui/views/Header.h"
+#include "ui/views/Narrator.h"
 #include "ui/views/Rule.h"
 #include "ui/views/ToastView.h"
 #include "ui/views/TrackList.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -21,14 +25,17 @@
 #include <QVBoxLayout>
 
 ContentView::ContentView(Store& store, QWidget* parent)
-    : QWidget(parent),
-      m_store(store),
-      m_header(new Header(store, this)),
-      m_footer(new Footer(store, this)),
-      m_body(new QWidget(this)),
-      m_overlay(new DropOverlay(this)),
-      m_toast(new ToastView(store, this))
+    : QWidget(parent), m_store(store), m_body(new QWidget(this)), m_announcer(new Announcer(this))
 {
+    // Before the header hides its buttons: the body moves the focus away
+    // from a button about to go, so that it moves once, to where it belongs.
+    connect(&m_store, &Store::tracksChanged, this, &ContentView::showBody);
+    m_header = new Header(store, this);
+    m_footer = new Footer(store, this);
+    m_overlay = new DropOverlay(this);
+    m_toast = new ToastView(store, this);
+    new Narrator(store, *m_announcer, [this] { return m_list && m_list->hasFocus(); }, this);
+
     setAcceptDrops(true);
     auto* bodyLayout = new QHBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +52,6 @@ ContentView::ContentView(Store& store, QWidget* parent)
 
     m_overlay->hide();
 
-    connect(&m_store, &Store::tracksChanged, this, &ContentView::showBody);
     connect(&m_store, &Store::selectionChanged, this, &ContentView::showDetail);
     showBody();
 }
@@ -74,7 +80,22 @@ void ContentView::showBody()
 {
     const bool empty = m_store.tracks().isEmpty();
     m_overlay->setShowsWord(!empty);
+    // The keyboard focus on what is about to go (the list, the panel, the
+    // header's buttons) goes on to the body's first control: the empty
+    // state's button, or the list.
+    QWidget* focused = QApplication::focusWidget();
+    const bool onHeaderButton = focused
+                                && (focused == m_header->addButton() || focused == m_header->exportButton()
+                                    || focused == m_header->clearButton());
+    const bool focusGoes = focused
+                           && (onHeaderButton || (m_split && m_split->isAncestorOf(focused))
+                               || (m_empty && m_empty->isAncestorOf(focused)));
     if (empty && !m_empty) {
+        m_empty = new EmptyState(m_store, m_body);
+        m_body->layout()->addWidget(m_empty);
+        m_empty->show();
+        if (focusGoes)
+            m_empty->browseButton()->setFocus(Qt::OtherFocusReason);
         if (m_split) {
             discard(m_split);
             m_split = nullptr;
@@ -82,14 +103,7 @@ void ContentView::showBody()
             m_detailArea = nullptr;
             m_detail = nullptr;
         }
-        m_empty = new EmptyState(m_store, m_body);
-        m_body->layout()->addWidget(m_empty);
-        m_empty->show();
     } else if (!empty && !m_split) {
-        if (m_empty) {
-            discard(m_empty);
-            m_empty = nullptr;
-        }
         m_split = new QWidget(m_body);
         auto* row = new QHBoxLayout(m_split);
         row->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +117,12 @@ void ContentView::showBody()
         row->addWidget(m_detailArea, 1);
         m_body->layout()->addWidget(m_split);
         m_split->show();
+        if (focusGoes)
+            m_list->setFocus(Qt::OtherFocusReason);
+        if (m_empty) {
+            discard(m_empty);
+            m_empty = nullptr;
+        }
     }
     showDetail();
     m_overlay->raise();
@@ -112,18 +132,25 @@ void ContentView::showBody()
 void ContentView::showDetail()
 {
     const Track* selected = m_store.selected();
-    const QUuid wanted = selected ? selected->id() : QUuid();
-    const QUuid shown = m_detail ? m_detail->track().id() : QUuid();
-    if (wanted == shown)
+    if (!selected || !m_detailArea) {
+        if (m_detail) {
+            if (m_detail->isAncestorOf(QApplication::focusWidget()) && m_list)
+                m_list->setFocus(Qt::OtherFocusReason);
+            discard(m_detail);
+            m_detail = nullptr;
+        }
         return;
-    if (m_detail) {
-        discard(m_detail);
-        m_detail = nullptr;
     }
-    if (!selected || !m_detailArea)
+    const std::shared_ptr<Track>& track = m_store.tracks()[m_store.indexOf(selected->id())];
+    if (m_detail) {
+        m_detail->setTrack(track);
         return;
-    const int row = m_store.indexOf(wanted);
-    m_detail = new Detail(m_store.tracks()[row], m_store, m_detailArea);
+    }
+    m_detail = new Detail(track, m_store, m_detailArea);
+    connect(m_detail, &Detail::formFocusLost, this, [this] {
+        if (m_list)
+            m_list->setFocus(Qt::OtherFocusReason);
+    });
     m_detailArea->layout()->addWidget(m_detail);
     m_detail->show();
 }

@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class Announcer;
 class Detail;
 class DropOverlay;
 class EmptyState;
@@ -20,7 +21,12 @@ class TrackList;
 // panel), a rule and the footer; over them the drop overlay while files are
 // dragged over the window, and the toast above everything. The whole area is
 // one drop target for file locations; other drags are refused and show
-// nothing. A different selection builds a fresh detail panel.
+// nothing. A different selection is shown in the same detail panel.
+//
+// The keyboard focus stays on a control that stays; when the control goes
+// (the list emptied, the panel's result replaced), it goes to the body's
+// first control: the empty state's button, or the list. Messages that
+// appear out of the focus's way are said to screen readers (Narrator).
 class ContentView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +43,7 @@ public:
     Detail* detail() const { return m_detail; }
     DropOverlay* dropOverlay() const { return m_overlay; }
     ToastView* toast() const { return m_toast; }
+    Announcer* announcer() const { return m_announcer; }
     bool isDragging() const { return m_dragging; }
 
 protected:
@@ -54,9 +61,10 @@ private:
     static void discard(QWidget* widget);
 
     Store& m_store;
+    QWidget* m_body;
+    Announcer* m_announcer;
     Header* m_header;
     Footer* m_footer;
-    QWidget* m_body;
     EmptyState* m_empty = nullptr;
     QWidget* m_split = nullptr;
     TrackList* m_list = nullptr;

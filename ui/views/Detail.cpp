@@ -1,6 +1,7 @@
 #include "ui/views/Detail.h"
 
 #include "library/Store.h"
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/MonoButton.h"
@@ -9,6 +10,7 @@
 #include "ui/views/TextLine.h"
 #include "ui/views/Wheel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -59,8 +61,24 @@ Detail::Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent)
     column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
     column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    connect(m_track.get(), &Track::stateChanged, this, &Detail::showForm);
     connect(&m_store, &Store::playingChanged, this, &Detail::showPlaying);
+    showTrack();
+}
+
+void Detail::setTrack(std::shared_ptr<Track> track)
+{
+    if (track == m_track)
+        return;
+    disconnect(m_track.get(), nullptr, this, nullptr);
+    m_track = std::move(track);
+    showTrack();
+}
+
+void Detail::showTrack()
+{
+    connect(m_track.get(), &Track::stateChanged, this, &Detail::showForm);
+    m_fileName->setText(m_track->fileName());
+    AccessibleText::setName(*m_fileName, m_track->fileName());
     showForm();
     showPlaying();
 }
@@ -69,9 +87,8 @@ QWidget* Detail::makeTopBar()
 {
     auto* bar = new QWidget(this);
     bar->setFixedHeight(topBarHeight);
-    m_fileName = new TextLine(m_track->fileName(), Fonts::mono(11), Palette::muted(), bar);
+    m_fileName = new TextLine(QString(), Fonts::mono(11), Palette::muted(), bar);
     m_fileName->setElideMode(Qt::ElideMiddle);
-    m_fileName->setAccessibleName(m_track->fileName());
     m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
     m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(), [this] { m_store.reveal(*m_track); }, bar);
     m_reveal->setAccessibleName(QStringLiteral("Show in Folder"));
@@ -88,11 +105,19 @@ QWidget* Detail::makeTopBar()
 void Detail::showForm()
 {
     const Form form = formFor(m_track->state());
-    if (m_formView && form == m_form)
-        return; // queued and analysing share the scanning wheel
+    if (m_formView && form == m_form) {
+        // Queued and analysing share the scanning wheel; another result is
+        // shown in the same view.
+        if (auto* result = qobject_cast<ResultView*>(m_formView))
+            result->setTrack(m_track);
+        return;
+    }
     m_form = form;
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (m_formView) {
+        // Told before the focused control goes, so that the focus moves once.
+        if (m_formView->isAncestorOf(QApplication::focusWidget()))
+            emit formFocusLost();
         column->removeWidget(m_formView);
         m_formView->hide();
         m_formView->deleteLater(); // the change may come from inside one of its handlers
@@ -134,7 +159,7 @@ void Detail::showPlaying()
     const bool playing = m_store.playing() == m_track->id();
     m_play->setTitle(playing ? QStringLiteral("■ Stop") : QStringLiteral("▶ Play"));
     m_play->setColor(playing ? Palette::accent() : Palette::muted());
-    m_play->setAccessibleName(playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));
+    AccessibleText::setName(*m_play, playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));
 }
 
 void Detail::paintEvent(QPaintEvent*)

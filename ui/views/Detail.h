@@ -15,6 +15,9 @@ class TextLine;
 // the form for the track's state: the scanning wheel while it waits or is
 // analysed, "CAN'T READ" when it failed, the result view once done. The form
 // follows the track's state; the play button follows the store's preview.
+// Another track is shown in place (setTrack): the texts change, the
+// controls stay, and with them the keyboard focus and what screen readers
+// know of them.
 class Detail : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,7 @@ public:
 
     Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent = nullptr);
 
+    void setTrack(std::shared_ptr<Track> track);
     const Track& track() const { return *m_track; }
     Form form() const { return m_form; }
     QWidget* formView() const { return m_formView; }
@@ -39,12 +43,18 @@ public:
     // gaps keep their sizes, and the panel never holds the window taller.
     QSize minimumSizeHint() const override { return {0, 0}; }
 
+signals:
+    // The form holding the keyboard focus is about to be replaced by one
+    // without the same control (the result by the scanning wheel).
+    void formFocusLost();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeTopBar();
+    void showTrack();
     void showForm();
     void showPlaying();
     // The height between the two smallest gaps goes to the form.

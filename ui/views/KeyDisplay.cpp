@@ -1,5 +1,6 @@
 #include "ui/views/KeyDisplay.h"
 
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Palette.h"
 #include "ui/views/Wheel.h"
@@ -54,11 +55,19 @@ KeyDisplay::KeyDisplay(const QString& keyName, const QString& code, Key key, std
     lines->addWidget(m_name);
     lines->addWidget(m_code);
 
-    m_wheel->setAccessibleName(QStringLiteral("Key wheel: %1 marked").arg(code));
-    m_label->setAccessibleName(QStringLiteral("%1, %2").arg(keyName, code));
     m_label->setAccessibleDescription(QStringLiteral("Copies the key"));
+    setKey(keyName, code, key);
 
     setSide(squareSize);
+}
+
+void KeyDisplay::setKey(const QString& keyName, const QString& code, Key key)
+{
+    m_wheel->setSelected(key);
+    m_name->setText(keyName);
+    m_code->setText(code);
+    AccessibleText::setName(*m_wheel, QStringLiteral("Key wheel: %1 marked").arg(code));
+    AccessibleText::setName(*m_label, QStringLiteral("%1, %2").arg(keyName, code));
 }
 
 void KeyDisplay::setSide(int side)

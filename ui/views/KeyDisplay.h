@@ -27,6 +27,9 @@ public:
     KeyDisplay(const QString& keyName, const QString& code, Key key, std::function<void()> copyKey,
                QWidget* parent = nullptr);
 
+    // Shows another key in place.
+    void setKey(const QString& keyName, const QString& code, Key key);
+
     // The square's side, kept between smallestSide and squareSize.
     void setSide(int side);
     int side() const { return width(); }

@@ -4,6 +4,7 @@
 #include "library/Track.h"
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/Palette.h"
@@ -33,37 +34,26 @@ QString fromStd(const std::string& text)
 } // namespace
 
 ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* parent)
-    : QWidget(parent), m_track(std::move(track)), m_store(store)
+    : QWidget(parent), m_store(store)
 {
-    assert(m_track->result());
-    const TrackAnalysis r = *m_track->result();
-    const QString code = fromStd(KeyNames::wheelCode(r.key));
-    const QString key = fromStd(KeyNames::asciiShort(r.key));
-    auto copy = [&store](QString text) { return [&store, text] { store.copy(text); }; };
-
-    m_keyDisplay = new KeyDisplay(fromStd(KeyNames::shortName(r.key)), code, r.key, copy(key), this);
-
-    m_keyTile = new Stat(QStringLiteral("Key"), fromStd(KeyNames::longName(r.key)),
-                         fromStd(KeyNames::enharmonic(r.key).value_or(" ")), copy(key));
-    m_mixesTile = new Stat(QStringLiteral("Mixes with"), compatibleKeysText(r.key),
-                           QStringLiteral(" "), copy(code));
+    // The actions read the track shown when they run: setTrack() changes it.
+    auto copyKey = [this] { m_store.copy(fromStd(KeyNames::asciiShort(m_track->result()->key))); };
+    auto copyCode = [this] { m_store.copy(fromStd(KeyNames::wheelCode(m_track->result()->key))); };
+    const Key anyKey = track->result()->key;
+    m_keyDisplay = new KeyDisplay(QString(), QString(), anyKey, copyKey, this);
+    m_keyTile = new Stat(QStringLiteral("Key"), QString(), QString(), copyKey);
+    m_mixesTile = new Stat(QStringLiteral("Mixes with"), QString(), QStringLiteral(" "), copyCode);
     m_tempoTile = new TempoTile({
         [this] { m_store.copy(fromStd(Fmt::bpm(m_track->bpm().value_or(0.0)))); },
         [this] { setFactor(TempoFactor::halved(m_track->bpmFactor())); },
         [this] { setFactor(TempoFactor::doubled(m_track->bpmFactor())); },
     });
     m_tiles = new TileRow(m_keyTile, m_mixesTile, m_tempoTile, this);
-    // What a click copies, for those who cannot see the toast.
-    m_keyTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(key));
-    m_mixesTile->setAccessibleDescription(QStringLiteral("Copies %1").arg(code));
     m_tempoTile->tempoText()->setAccessibleDescription(QStringLiteral("Copies the tempo"));
 
-    const QString altName = fromStd(KeyNames::longName(r.alt));
-    const QString altCode = fromStd(KeyNames::wheelCode(r.alt));
-    m_alt = new TextLine(altName + QStringLiteral("  ·  ") + altCode, Fonts::mono(11), Palette::muted(), this);
+    m_alt = new TextLine(QString(), Fonts::mono(11), Palette::muted(), this);
     m_alt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_alt->setAccessibleName(QStringLiteral("Alt key: %1, %2").arg(altName, altCode));
-    m_confidence = new Confidence(r.keyStrength, this);
+    m_confidence = new Confidence(0.0, this);
     m_confidence->setFixedSize(m_confidence->sizeHint());
     m_altLine = new QHBoxLayout;
     m_altLine->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +69,33 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
     column->addWidget(m_tiles);
     column->addLayout(m_altLine);
     column->setAlignment(m_altLine, Qt::AlignHCenter);
+
+    setTrack(std::move(track));
+}
+
+void ResultView::setTrack(std::shared_ptr<Track> track)
+{
+    assert(track->result());
+    if (m_track)
+        disconnect(m_track.get(), nullptr, this, nullptr);
+    m_track = std::move(track);
+    const TrackAnalysis r = *m_track->result();
+    const QString code = fromStd(KeyNames::wheelCode(r.key));
+    const QString key = fromStd(KeyNames::asciiShort(r.key));
+
+    m_keyDisplay->setKey(fromStd(KeyNames::shortName(r.key)), code, r.key);
+    m_keyTile->setValue(fromStd(KeyNames::longName(r.key)));
+    m_keyTile->setSub(fromStd(KeyNames::enharmonic(r.key).value_or(" ")));
+    m_mixesTile->setValue(compatibleKeysText(r.key));
+    // What a click copies, for those who cannot see the toast.
+    AccessibleText::setDescription(*m_keyTile, QStringLiteral("Copies %1").arg(key));
+    AccessibleText::setDescription(*m_mixesTile, QStringLiteral("Copies %1").arg(code));
+
+    const QString altName = fromStd(KeyNames::longName(r.alt));
+    const QString altCode = fromStd(KeyNames::wheelCode(r.alt));
+    m_alt->setText(altName + QStringLiteral("  ·  ") + altCode);
+    AccessibleText::setName(*m_alt, QStringLiteral("Alt key: %1, %2").arg(altName, altCode));
+    m_confidence->setValue(r.keyStrength);
 
     connect(m_track.get(), &Track::bpmFactorChanged, this, &ResultView::showTempo);
     showTempo();

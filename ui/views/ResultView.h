@@ -18,7 +18,7 @@ class Track;
 // "Key", "Mixes with" and tempo tiles, and the runner-up key with the
 // confidence meter, 34 points apart. Clicking the key name or the "Key" tile
 // copies the key, the "Mixes with" tile the track's own wheel code, the tempo
-// its text. The ÷2 and ×2 chips change the track's tempo factor. Given less
+// its text (those of the track shown when clicked). The ÷2 and ×2 chips change the track's tempo factor. Given less
 // height than it needs, the key display shrinks and the gaps keep their sizes.
 class ResultView : public QWidget {
     Q_OBJECT
@@ -27,6 +27,11 @@ public:
 
     // `track` must be analysed.
     ResultView(std::shared_ptr<Track> track, Store& store, QWidget* parent = nullptr);
+
+    // Shows another analysed track in place: its texts change, its widgets
+    // (and the keyboard focus on one of them) stay.
+    void setTrack(std::shared_ptr<Track> track);
+    const Track& track() const { return *m_track; }
 
     // Fits the view into `height` points by the side of the key display.
     void fitHeight(int height);

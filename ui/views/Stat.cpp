@@ -1,5 +1,6 @@
 #include "ui/views/Stat.h"
 
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/Palette.h"
@@ -55,7 +56,7 @@ void Stat::updateAccessibleName()
     // A blank sub line only keeps the tiles the same height.
     if (!m_sub.trimmed().isEmpty())
         name += QStringLiteral(", ") + m_sub;
-    setAccessibleName(name);
+    AccessibleText::setName(*this, name);
 }
 
 Stat::Layout Stat::layout()

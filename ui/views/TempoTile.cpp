@@ -1,6 +1,7 @@
 #include "ui/views/TempoTile.h"
 
 #include "notation/Fmt.h"
+#include "ui/theme/AccessibleText.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/Palette.h"
@@ -56,7 +57,7 @@ TempoTile::TempoTile(Actions actions, QWidget* parent)
 void TempoTile::setTempo(double bpm, double factor)
 {
     m_tempo->setText(QString::fromStdString(Fmt::bpm(bpm)));
-    m_tempo->setAccessibleName(QStringLiteral("Tempo %1 BPM").arg(m_tempo->text()));
+    AccessibleText::setName(*m_tempo, QStringLiteral("Tempo %1 BPM").arg(m_tempo->text()));
     m_tempo->adjustSize();
     m_pulse->setBpm(bpm);
     m_halve->setOn(factor < 1.0);

@@ -11,6 +11,8 @@
 #include "ui/views/ScrollIndicator.h"
 #include "ui/views/TrackListModel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -46,6 +48,7 @@ TrackList::TrackList(Store& store, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Tracks"));
     setMouseTracking(true);
     verticalScrollBar()->setSingleStep(wheelStep);
 
@@ -101,8 +104,54 @@ void TrackList::mirrorSelection()
         return;
     }
     const QModelIndex index = m_model->index(row);
-    if (selectionModel()->currentIndex() != index || !selectionModel()->isSelected(index))
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // Screen readers take the current row for the focused one, whether the
+    // list has the focus or not: only a focused list has a current row.
+    const QModelIndex current = hasFocus() ? index : QModelIndex();
+    if (!selectionModel()->isSelected(index))
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    if (selectionModel()->currentIndex() != current)
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+void TrackList::focusInEvent(QFocusEvent* event)
+{
+    // The current row first, so that the view does not make the first row
+    // current on its own; its focus event waits (currentChanged).
+    m_enteringFocus = true;
+    mirrorSelection();
+    m_enteringFocus = false;
+    m_rowAnnounced = false;
+    QListView::focusInEvent(event);
+    // The focus event of the list itself follows this handler; the row's
+    // comes after it, so that screen readers land on the row and say it.
+    QMetaObject::invokeMethod(this, &TrackList::announceCurrentRow, Qt::QueuedConnection);
+}
+
+void TrackList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_enteringFocus) {
+        QAbstractItemView::currentChanged(current, previous); // without the row's focus event
+        return;
+    }
+    QListView::currentChanged(current, previous);
+    m_rowAnnounced = current.isValid() && hasFocus();
+}
+
+void TrackList::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    mirrorSelection();
+}
+
+void TrackList::announceCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid() || m_rowAnnounced)
+        return; // a move since the focus came told it already
+    m_rowAnnounced = true;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TrackList::revealSelection()
@@ -251,7 +300,7 @@ void TrackList::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     const QModelIndex index = indexAt(event->pos());
-    openMenu(index.isValid() ? index.row() : -1, event->globalPos());
+    openMenu(index.isValid() ? index.row() : -1, event->globalPos(), MenuOpening::byPointer);
 }
 
 void TrackList::openSelectedRowMenu()
@@ -262,10 +311,10 @@ void TrackList::openSelectedRowMenu()
     const QRect rect = visualRect(m_model->index(row));
     // Below the row's name, or at the list's top when the row is out of view.
     const QPoint at(rect.left() + listRowHeight, std::clamp(rect.bottom(), 0, viewport()->height()));
-    openMenu(row, viewport()->mapToGlobal(at));
+    openMenu(row, viewport()->mapToGlobal(at), MenuOpening::byKeyboard);
 }
 
-void TrackList::openMenu(int row, const QPoint& globalPosition)
+void TrackList::openMenu(int row, const QPoint& globalPosition, MenuOpening opening)
 {
     if (row < 0 || row >= m_store.tracks().size())
         return;
@@ -274,7 +323,20 @@ void TrackList::openMenu(int row, const QPoint& globalPosition)
     QMenu menu(this);
     MenuLook::apply(menu);
     RowMenu::populate(menu, *track, m_store);
+    menu.setAccessibleName(track->name());
+    if (opening == MenuOpening::byKeyboard) {
+        // Opened from the keyboard, the menu lights its first item, where
+        // the arrows start and which screen readers say with the menu.
+        QTimer::singleShot(0, &menu, [&menu] {
+            QAccessibleEvent opened(&menu, QAccessible::Focus);
+            QAccessible::updateAccessibility(&opened);
+            menu.setActiveAction(menu.actions().value(0));
+        });
+    }
     menu.exec(globalPosition);
+    // The pointer may have moved while the menu held it: no move event tells.
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    setHoveredRow(under == viewport() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())).row() : -1);
 }
 
 void TrackList::keyPressEvent(QKeyEvent* event)

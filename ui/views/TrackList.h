@@ -22,6 +22,8 @@ class TrackListModel;
 // The list's own selection mirrors the store's, so that screen readers hear
 // the selected row. Tab reaches the list, whose selected row then shows the
 // focus ring; the window's keys move the selection, the list's own do not.
+// Screen readers know it as "Tracks"; only while it has the keyboard focus
+// does it have a current row, the one they say is focused.
 class TrackList : public QListView {
     Q_OBJECT
 public:
@@ -44,7 +46,8 @@ public:
     int hoveredRow() const;
 
     // The row menu of the selected track, under its row, as the Menu key
-    // and Shift+F10 open it; nothing without a selection.
+    // and Shift+F10 open it, its first item lit; nothing without a
+    // selection. When any row menu closes, the row under the pointer is lit.
     void openSelectedRowMenu();
 
     // Spinner frames: at most 60 a second.
@@ -57,18 +60,23 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
 private:
     void revealSelection();
     void mirrorSelection();
-    void openMenu(int row, const QPoint& globalPosition);
+    void announceCurrentRow();
+    enum class MenuOpening { byPointer, byKeyboard };
+    void openMenu(int row, const QPoint& globalPosition, MenuOpening opening);
     // Runs the spinner frames while an analysing row is in view.
     void updateSpinners();
     void tickSpinners();
@@ -85,4 +93,7 @@ private:
     QVariantAnimation m_scroll;
     QTimer m_spinnerTimer;
     QPersistentModelIndex m_pressed;
+    bool m_enteringFocus = false;
+    // The current row's focus event was sent since the list took the focus.
+    bool m_rowAnnounced = false;
 };
