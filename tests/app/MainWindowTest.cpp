@@ -69,15 +69,40 @@ TEST(MainWindowFirstGeometry, FitsTheScreensFreeAreaAndIsCentred)
     } const cases[] = {
         {"1920 x 1080, panel at the top", QRect(0, 27, 1920, 1053), QRect(440, 213, 1040, 680)},
         // 1366 × 768 pixels at 125 %: 1093 × 614 points, a 30-pixel panel at the bottom.
-        {"small laptop at 125 %", QRect(0, 0, 1093, 590), QRect(26, 0, 1040, 600)},
+        {"small laptop at 125 %", QRect(0, 0, 1093, 590), QRect(26, 0, 1040, 590)},
         {"1280 x 720", QRect(0, 0, 1280, 720), QRect(120, 20, 1040, 680)},
         {"second screen to the right", QRect(1920, 0, 1024, 768), QRect(1920, 44, 1024, 680)},
-        // Smaller than the smallest window: the top left stays on the screen.
-        {"800 x 600 with a panel", QRect(0, 24, 800, 576), QRect(0, 24, 880, 600)},
+        // Smaller than the smallest window: the window takes the free area.
+        {"800 x 600 with a panel", QRect(0, 24, 800, 576), QRect(0, 24, 800, 576)},
+        {"1366 x 768 at 150 %", QRect(0, 0, 911, 512), QRect(0, 0, 911, 512)},
+        {"1920 x 1080 at 200 %", QRect(0, 0, 960, 540), QRect(0, 0, 960, 540)},
+        {"1280 x 720 at 125 %", QRect(0, 0, 1024, 576), QRect(0, 0, 1024, 576)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        EXPECT_EQ(MainWindow::firstGeometry(c.available), c.expected);
+        const QRect geometry = MainWindow::firstGeometry(c.available);
+        EXPECT_EQ(geometry, c.expected);
+        EXPECT_TRUE(c.available.contains(geometry));
+    }
+}
+
+// The smallest size gives way to a screen too small for it, in each
+// direction on its own, so the window and its maximised state fit.
+TEST(MainWindowSmallestSize, IsTheScreensFreeAreaWhereThatIsSmaller)
+{
+    struct Case {
+        QSize available;
+        QSize expected;
+    } const cases[] = {
+        {{1920, 1053}, {880, 600}},
+        {{911, 512}, {880, 512}},
+        {{800, 900}, {800, 600}},
+        {{640, 480}, {640, 480}},
+        {{0, 0}, {880, 600}}, // no area known yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.available.width()) + "x" + testing::PrintToString(c.available.height()));
+        EXPECT_EQ(MainWindow::smallestSizeOn(c.available), c.expected);
     }
 }
 
@@ -335,6 +360,33 @@ TEST_F(MainWindowTest, DotsOfAnInactiveWindowStayVisible)
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     EXPECT_NE(m_window->controls()->closeButton()->fillColor(), idle);
+}
+
+// The dots are painted again whenever the window gains or loses the focus,
+// so what shows is the window's state, not the state at their last paint.
+TEST_F(MainWindowTest, DotsRepaintAsTheWindowGainsAndLosesTheFocus)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    WindowButton* close = m_window->controls()->closeButton();
+    close->installEventFilter(&counter);
+    QTest::qWait(50); // paints of the window's first show
+    QWidget other;
+    other.show();
+    counter.paints = 0;
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on losing the focus";
+    counter.paints = 0;
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on gaining the focus";
 }
 
 TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
