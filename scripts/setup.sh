@@ -23,6 +23,8 @@ packages=(
   fuse3 python3-fusepy locales shared-mime-info libglib2.0-bin
   # the end-to-end runs under a window manager and a Wayland compositor
   openbox weston qt6-wayland
+  # file names in CJK scripts and emoji, drawn with the system's fonts
+  fonts-wqy-microhei fonts-noto-color-emoji
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )
