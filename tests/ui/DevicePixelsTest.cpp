@@ -10,9 +10,11 @@
 // A 1-point rule placed anywhere on the point grid at a fractional scale
 // starts on a whole, half or quarter pixel. It takes the same number of
 // device pixels wherever it lies (the header's and the footer's rule, row
-// after row), and only pixels it covers wholly: a pixel shared with the
-// widget or row next to it is repainted by that neighbour alone and would
-// cut the line to fewer pixels there.
+// after row), and only pixels it covers wholly where it covers one (always
+// at 150 % and 175 %): a pixel shared with the widget or row next to it is
+// repainted by that neighbour alone and would cut the line to fewer pixels
+// there. At 125 % a point can fall across two pixels without covering
+// either; it takes the one it covers most.
 TEST(DevicePixels, OneLineWidthPerScaleInsideTheLinesOwnPixels)
 {
     const struct {
@@ -30,8 +32,15 @@ TEST(DevicePixels, OneLineWidthPerScaleInsideTheLinesOwnPixels)
             const QRectF device = painter.deviceTransform().mapRect(DevicePixels::snapped(painter, line));
             EXPECT_NEAR(device.height(), c.pixels, 1e-9);
             EXPECT_NEAR(device.top(), std::round(device.top()), 1e-9);
-            EXPECT_GE(device.top(), offset * c.scale - 1e-9);
-            EXPECT_LE(device.bottom(), (offset + 1) * c.scale + 1e-9);
+            const double start = offset * c.scale;
+            const double end = (offset + 1) * c.scale;
+            if (std::floor(end + 1e-9) - std::ceil(start - 1e-9) >= c.pixels) {
+                EXPECT_GE(device.top(), start - 1e-9);
+                EXPECT_LE(device.bottom(), end + 1e-9);
+            } else {
+                const double covered = std::min(end, device.bottom()) - std::max(start, device.top());
+                EXPECT_GE(covered, 0.5 * c.pixels);
+            }
         }
     }
 }

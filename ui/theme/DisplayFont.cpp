@@ -4,6 +4,7 @@
 #include "ui/theme/VariableFace.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -37,12 +38,31 @@ bool isGridAligned(const QTransform& t)
     return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
 }
 
+// `font` at `pixels` device-independent pixels on every platform. A font
+// keeps the resolution of the screen known when it was made, which on
+// Wayland, where outputs are announced after start-up, need not be the one
+// it is used on: the runs would come out at another size on X11 and Wayland,
+// and their glyphs on other subpixel positions. Tied to 96 dots to the inch,
+// a point is 4/3 of a pixel everywhere.
+QFont atReferenceResolution(const QFont& font, double pixels)
+{
+    static const QImage reference = [] {
+        constexpr int dotsPerMeter = 3780; // 96 to the inch
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont out(font, &reference);
+    out.setPointSizeF(pixels * 72.0 / 96.0);
+    return out;
+}
+
 } // namespace
 
 DisplayFont::DisplayFont(std::shared_ptr<const VariableFace> face, const QFont& missingGlyphs, double size)
-    : m_face(std::move(face)), m_fallback(missingGlyphs), m_size(size)
+    : m_face(std::move(face)), m_fallback(atReferenceResolution(missingGlyphs, size)), m_size(size)
 {
-    setFontSizeInPoints(m_fallback, size);
 }
 
 DisplayFont::DisplayFont(const QFont& systemFallback, double size) : m_fallback(systemFallback), m_size(size)

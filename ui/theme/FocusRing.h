@@ -13,9 +13,10 @@ class QWidget;
 namespace FocusRing {
 
 constexpr int lineWidth = 1;
-// Room between a control and the ring around it: the 6 points a button
-// keeps above and below its text, so a ring never crowds what it surrounds.
-constexpr int defaultGap = 6;
+// Room between a control and the ring around it: half the 8 points between
+// the lines of a tile, so a ring neither crowds what it surrounds nor
+// touches the line above or below.
+constexpr int defaultGap = 4;
 
 void draw(QPainter& painter, const QRectF& area);
 
