@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -105,6 +106,10 @@ void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
         list->setFlow(QListView::TopToBottom);
         list->setWrapping(false);
     }
+    // A drop-down list is made when first asked for.
+    const auto choices = dialog.findChildren<QComboBox*>();
+    for (QComboBox* choice : choices)
+        choice->view();
     const auto areas = dialog.findChildren<QAbstractScrollArea*>();
     for (QAbstractScrollArea* area : areas)
         setOverlayIndicator(*area);

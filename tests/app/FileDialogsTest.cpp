@@ -185,6 +185,9 @@ TEST(FileDialogs, ListsScrollWithTheOverlayIndicatorAndFiltersFit)
             EXPECT_FALSE(completers.isEmpty());
             for (QCompleter* completer : completers)
                 all << completer->popup();
+            const auto choices = dialog.findChildren<QComboBox*>();
+            for (QComboBox* choice : choices)
+                all << choice->view();
             for (QAbstractScrollArea* area : all) {
                 SCOPED_TRACE(area->metaObject()->className() + std::string(" ") + area->objectName().toStdString());
                 EXPECT_NE(qobject_cast<ScrollIndicator*>(area->verticalScrollBar()), nullptr);
