@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -276,7 +277,13 @@ TEST(KeyDisplayLabel, EveryKeyNameStaysInsideTheInnerRing)
                 SCOPED_TRACE(name.toStdString() + " at " + std::to_string(side));
                 KeyDisplay display(name, QString::fromStdString(KeyNames::wheelCode(key)), key, {});
                 display.setSide(side);
-                const QImage image = display.grab().toImage();
+                // On the window's background, without the widget's own.
+                QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Palette::bg());
+                {
+                    QPainter painter(&image);
+                    display.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                }
                 const double hole = 0.43 * side / 2.0;
                 const QPointF centre(side / 2.0, side / 2.0);
                 double farthest = 0.0;

@@ -73,14 +73,21 @@ TEST_F(EmptyStateTest, GroupSitsInTheVerticalCentre)
 // their size; a roomy body shows the full 300-point wheel.
 TEST_F(EmptyStateTest, ShortBodiesShrinkTheWheelAndKeepEveryPartInView)
 {
+    // Inside a window, as in the application: a window of its own could not
+    // be made shorter than its layout's minimum.
+    QWidget window;
+    window.resize(640, 900);
+    auto* view = new EmptyState(*m_store, &window);
+    window.show();
     for (const int height : {700, 522, 462, 434, 380}) {
         SCOPED_TRACE(height);
-        m_view.resize(640, height);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_view.layout()->geometry().height() == height; }));
-        m_view.layout()->activate();
-        const QRect wheel = m_view.wheel()->geometry();
-        const QRect drop = m_view.dropText()->geometry();
-        const QRect browse = m_view.browseButton()->geometry();
+        view->resize(640, height);
+        // The wheel's new size passes through the layout.
+        QTest::qWait(20);
+        view->layout()->activate();
+        const QRect wheel = view->wheel()->geometry();
+        const QRect drop = view->dropText()->geometry();
+        const QRect browse = view->browseButton()->geometry();
         EXPECT_GE(wheel.top(), 0);
         EXPECT_LT(wheel.bottom(), drop.top());
         EXPECT_LT(drop.bottom(), browse.top());
