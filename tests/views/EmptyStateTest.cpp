@@ -93,7 +93,8 @@ TEST_F(EmptyStateTest, ShortBodiesShrinkTheWheelAndKeepEveryPartInView)
         EXPECT_LT(drop.bottom(), browse.top());
         EXPECT_LE(browse.bottom(), height - 1);
         EXPECT_EQ(wheel.width(), wheel.height());
-        if (height >= 600)
+        if (height >= 600) {
             EXPECT_EQ(wheel.height(), EmptyState::wheelSize);
+        }
     }
 }
