@@ -1,10 +1,10 @@
 #include "app/DarkAppearance.h"
 
+#include "app/AppStyle.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Palette.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QToolTip>
 
 QPalette DarkAppearance::palette()
@@ -44,8 +44,7 @@ QFont DarkAppearance::font()
 
 void DarkAppearance::apply(QApplication& app)
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+    app.setStyle(new AppStyle);
     app.setPalette(palette());
     QApplication::setFont(font());
     QToolTip::setFont(font());

@@ -1,13 +1,20 @@
 #include "app/FileDialogs.h"
 
+#include "app/LineIcon.h"
 #include "library/files/AudioFiles.h"
+#include "ui/views/ScrollIndicator.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -56,6 +63,62 @@ void fitToContents(QFileDialog& dialog)
     }
 }
 
+// Folders, files and places in the dialog's lists, as thin lines in the
+// theme's colours rather than the style's coloured pictures.
+class LineIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override
+    {
+        switch (type) {
+        case Folder:
+            return LineIcon::icon(LineIcon::Kind::folder);
+        case File:
+            return LineIcon::icon(LineIcon::Kind::file);
+        default:
+            return LineIcon::icon(LineIcon::Kind::drive);
+        }
+    }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+};
+
+void setOverlayIndicator(QAbstractScrollArea& area)
+{
+    if (!qobject_cast<ScrollIndicator*>(area.verticalScrollBar()))
+        area.setVerticalScrollBar(new ScrollIndicator(&area));
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// The dialog in the application's own look: its icons drawn in the theme's
+// colours, the window's overlay scroll indicator in each of its lists (the
+// file list in one column, which then scrolls only up and down), the drop-down
+// lists and the path completer's, and filters named without their patterns,
+// which no field of the dialog has the width for.
+void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setIconProvider(&icons);
+    if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(false);
+    }
+    // A drop-down list is made when first asked for.
+    const auto choices = dialog.findChildren<QComboBox*>();
+    for (QComboBox* choice : choices)
+        choice->view();
+    const auto areas = dialog.findChildren<QAbstractScrollArea*>();
+    for (QAbstractScrollArea* area : areas)
+        setOverlayIndicator(*area);
+    const auto completers = dialog.findChildren<QCompleter*>();
+    for (QCompleter* completer : completers)
+        if (QAbstractItemView* popup = completer->popup())
+            setOverlayIndicator(*popup);
+}
+
 } // namespace
 
 QStringList FileDialogs::chooseFilesAndFolders()
@@ -68,6 +131,8 @@ QStringList FileDialogs::chooseFilesAndFolders()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(audioNameFilter());
+    LineIconProvider icons;
+    dress(dialog, icons);
     fitToContents(dialog);
 
     const auto views = dialog.findChildren<QAbstractItemView*>();
@@ -107,6 +172,8 @@ QString FileDialogs::chooseExportPath()
     dialog.setNameFilter(QObject::tr("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QStringLiteral("ZOVRA.csv"));
+    LineIconProvider icons;
+    dress(dialog, icons);
     fitToContents(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -2,6 +2,7 @@
 
 #include "library/Store.h"
 #include "ui/theme/Fonts.h"
+#include "ui/theme/Label2.h"
 #include "ui/theme/MenuLook.h"
 #include "ui/theme/Palette.h"
 
@@ -22,7 +23,7 @@ QString barStyle()
                           "QMenuBar::item { padding: 3px 10px; margin: 0; background: transparent;"
                           " border-radius: 3px; }"
                           "QMenuBar::item:selected { background: %4; color: %5; }")
-        .arg(Palette::panel().name(), Palette::text().name(), Palette::faint().name(), Palette::accent().name(),
+        .arg(Palette::panel().name(), Palette::muted().name(), Palette::faint().name(), Palette::accent().name(),
              Palette::onAccent().name());
 }
 
@@ -31,7 +32,8 @@ QString barStyle()
 FileMenu::FileMenu(Store& store, QWidget* window, QWidget* anchor)
     : QMenuBar(window), m_window(window), m_anchor(anchor)
 {
-    m_file = addMenu(tr("&File"));
+    // In spaced capitals like the header's buttons; Alt+F still opens it.
+    m_file = addMenu(tr("&FILE"));
     MenuLook::apply(*m_file);
     // The ellipsis is the single character U+2026.
     m_addFiles = m_file->addAction(tr("Add Files\u2026"), &store, &Store::browse);
@@ -44,9 +46,13 @@ FileMenu::FileMenu(Store& store, QWidget* window, QWidget* anchor)
     // A hidden bar's shortcuts do not fire; the window's own copies do.
     window->addActions({m_addFiles, m_export, m_clear});
 
+    // The style leaves 12 points between the longest title and its shortcut;
+    // a wider menu moves the shortcuts' column further right.
+    m_file->setMinimumWidth(m_file->sizeHint().width() + shortcutGap - 12);
+
     if (isNativeMenuBar())
         return;
-    setFont(Fonts::mono(11));
+    setFont(Label2::trackedFont(10.5, Fonts::MonoCut::regular, 1.6));
     setStyleSheet(barStyle());
     hide();
     qApp->installEventFilter(this);
@@ -115,6 +121,12 @@ bool FileMenu::eventFilter(QObject* watched, QEvent* event)
             concealUnlessInUse();
         return false;
     }
+    case QEvent::Show:
+        // The bar drops its menu from the item inside its border; it opens
+        // below the whole pill instead.
+        if (watched == m_file && m_revealed)
+            m_file->move(m_file->x(), mapToGlobal(QPoint(0, height())).y() + menuGap);
+        return false;
     case QEvent::WindowDeactivate:
         if (watched == m_window && !m_file->isVisible())
             conceal();

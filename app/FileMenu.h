@@ -5,7 +5,8 @@
 class QAction;
 class Store;
 
-// The window's menu bar with its one menu, File:
+// The window's menu bar with its one menu, File (shown as FILE, in the
+// header buttons' spaced capitals):
 //
 //   Add Files…      Ctrl+O              opens the open dialog
 //   Export CSV…     Ctrl+E              writes the analysed tracks to a CSV file
@@ -22,6 +23,10 @@ class FileMenu : public QMenuBar {
 public:
     // Space between the anchor and the bar.
     static constexpr int anchorGap = 12;
+    // Space between the bar and its open menu.
+    static constexpr int menuGap = 4;
+    // Space between the longest item's title and the column of shortcuts.
+    static constexpr int shortcutGap = 32;
 
     FileMenu(Store& store, QWidget* window, QWidget* anchor);
 

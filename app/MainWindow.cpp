@@ -5,6 +5,7 @@
 #include "app/WindowActivation.h"
 #include "app/WindowControls.h"
 #include "app/WindowDrag.h"
+#include "app/WindowEdge.h"
 #include "ui/theme/FocusFrame.h"
 #include "ui/theme/MonoButton.h"
 #include "ui/theme/Wordmark.h"
@@ -30,8 +31,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
     setAccessibleName(QStringLiteral("Zovra"));
-    setMinimumSize(smallestSize);
     setGeometry(firstGeometry(screen()->availableGeometry()));
+    fitScreen();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +47,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
                                   Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
         m_grips << new ResizeGrip(edges, this);
     placeGrips();
+    m_edge = new WindowEdge(this);
     new FocusFrame(this);
     setTabOrderAsRead();
     // Nothing inside has the focus until Tab gives it to the first control:
@@ -91,9 +93,18 @@ void MainWindow::setTabOrderAsRead()
         setTabOrder(order[i - 1], order[i]);
 }
 
+QSize MainWindow::smallestSizeOn(const QSize& available)
+{
+    // A screen that reports no area yet (a Wayland output still being set
+    // up) leaves the usual smallest size.
+    if (available.isEmpty())
+        return smallestSize;
+    return smallestSize.boundedTo(available);
+}
+
 QRect MainWindow::firstGeometry(const QRect& available)
 {
-    const QSize size = initialSize.boundedTo(available.size()).expandedTo(smallestSize);
+    const QSize size = initialSize.boundedTo(available.size()).expandedTo(smallestSizeOn(available.size()));
     const int left = available.left() + std::max(0, (available.width() - size.width()) / 2);
     const int top = available.top() + std::max(0, (available.height() - size.height()) / 2);
     return {QPoint(left, top), size};
@@ -104,6 +115,26 @@ void MainWindow::bringToFront(const QByteArray& activationToken)
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     WindowActivation::activate(*this, activationToken);
+}
+
+void MainWindow::fitScreen()
+{
+    QScreen* current = screen();
+    disconnect(m_screenArea);
+    m_screenArea = connect(current, &QScreen::availableGeometryChanged, this, &MainWindow::fitScreen);
+    const QRect available = current->availableGeometry();
+    setMinimumSize(smallestSizeOn(available.size()));
+    // A window left larger than a smaller screen's free area comes back into it.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !available.isEmpty()
+        && (width() > available.width() || height() > available.height()))
+        setGeometry(firstGeometry(available));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        fitScreen();
+    return QWidget::event(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

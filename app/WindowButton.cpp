@@ -1,5 +1,6 @@
 #include "app/WindowButton.h"
 
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/Palette.h"
 
 #include <QEvent>
@@ -40,6 +41,8 @@ SymbolGrid symbolGrid(const QPainter& painter, const QPointF& centre)
 WindowButton::WindowButton(Kind kind, QWidget* parent) : HoverButton({}, parent), m_kind(kind)
 {
     setFixedSize(hitSize, hitSize);
+    // The dot sits 4 points inside its hit area: room enough for a ring.
+    FocusRing::setGap(*this, 0);
     setCursor(Qt::ArrowCursor);
     updateLabels();
 }
@@ -130,9 +133,11 @@ void WindowButton::drawSymbol(QPainter& painter, const QRectF& dot) const
     }
 }
 
-void WindowButton::changeEvent(QEvent* event)
+bool WindowButton::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    // The window passes its activation down to its children as these two;
+    // only the window itself gets an ActivationChange.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
-    QAbstractButton::changeEvent(event);
+    return HoverButton::event(event);
 }

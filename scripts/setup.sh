@@ -31,6 +31,8 @@ packages=(
   python3-mutagen libimage-exiftool-perl
   # the end-to-end runs under a window manager and a Wayland compositor
   openbox weston qt6-wayland
+  # file names in CJK scripts and emoji, drawn with the system's fonts
+  fonts-wqy-microhei fonts-noto-color-emoji
   # the software centre's metadata check
   appstream
   # sanitizer builds and fuzzing (scripts/sanitize.sh, scripts/fuzz.sh): the

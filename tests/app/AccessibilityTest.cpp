@@ -211,12 +211,12 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
     const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
-    const QPoint ringEdge(chip.left() - FocusFrame::margin, chip.center().y());
+    const int margin = FocusFrame::marginFor(*doubleIt);
+    const QPoint ringEdge(chip.left() - margin, chip.center().y());
     const QColor before = m_window->grab().toImage().pixelColor(ringEdge);
     doubleIt->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->geometry(), chip.adjusted(-FocusFrame::margin, -FocusFrame::margin, FocusFrame::margin,
-                                                FocusFrame::margin));
+    EXPECT_EQ(frame->geometry(), chip.adjusted(-margin, -margin, margin, margin));
     EXPECT_NE(m_window->grab().toImage().pixelColor(ringEdge), before);
     // Not for the list, whose selected row shows the focus itself.
     m_window->content()->trackList()->setFocus(Qt::TabFocusReason);

@@ -6,10 +6,10 @@
 #include "ui/theme/Palette.h"
 
 #include <QApplication>
-#include <QStyle>
-
 #include <QProcess>
+#include <QProxyStyle>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,7 +32,10 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     EXPECT_TRUE(shell.window()->isVisible());
     EXPECT_EQ(shell.window()->size(), QSize(1040, 680));
     // Dark whatever the desktop says: dialogs and menus too.
-    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    // The toolkit's Fusion, in the app's own look.
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), "fusion");
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::bg());
     EXPECT_EQ(QApplication::palette().color(QPalette::Text), Palette::text());
     EXPECT_FALSE(QApplication::windowIcon().isNull());

@@ -2,8 +2,8 @@
 # The real zovra on a Wayland compositor: weston with its headless backend,
 # which has no seat, so nothing can be typed or clicked. Started without
 # files the window comes up frameless on the empty state (its dark area is
-# the whole 1040 x 680 window, and the desktop above it is untouched: no
-# title bar drawn by Qt); a second launch hands two files
+# the whole 1040 x 680 window inside its 1-pixel edge, and the desktop above
+# it is untouched: no title bar drawn by Qt); a second launch hands two files
 # over and ends at once, and the window then shows the track list; a launch
 # without a display hands over a third. Nothing zovra prints is a warning.
 #   EndToEndWayland.sh ZOVRA OUTPUT_FOLDER
@@ -79,15 +79,16 @@ cp "$shot" "$work/desktop.png"
 "$zovra" >"$work/zovra.log" 2>&1 &
 first_pid=$!
 
-# The window's area: the bounding box of the header's and the body's colour.
+# The window's area: the bounding box of the header's and the body's colour,
+# inside the window's 1-pixel edge.
 window_box() { convert "$shot" -fill white +opaque '#0A0A0B' -format '%@' info:; }
-wait_for 120 bash -c "$(declare -f screenshot window_box); shot=''; work='$work'; screenshot && [[ \"\$(window_box)\" == 1040x680+* ]]" \
-  || { screenshot; fail "no 1040x680 window (dark area $(window_box))"; }
+wait_for 120 bash -c "$(declare -f screenshot window_box); shot=''; work='$work'; screenshot && [[ \"\$(window_box)\" == 1038x678+* ]]" \
+  || { screenshot; fail "no 1040x680 window (dark area $(window_box), inside the edge)"; }
 screenshot
 cp "$shot" "$out/empty.png"
 box=$(window_box)
-left=$(echo "$box" | cut -d+ -f2)
-top=$(echo "$box" | cut -d+ -f3)
+left=$(($(echo "$box" | cut -d+ -f2) - 1))
+top=$(($(echo "$box" | cut -d+ -f3) - 1))
 # A title bar would lie on the 30 rows above the window.
 band="1040x30+$left+$((top - 30))"
 changed=$(compare -metric AE "$work/desktop.png[$band]" "$shot[$band]" null: 2>&1 || true)

@@ -1,7 +1,11 @@
 #include "app/FileDialogs.h"
+#include "ui/views/ScrollIndicator.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -163,6 +167,43 @@ TEST(FileDialogs, KeepNoHistoryOnDisk)
     EXPECT_FALSE(FileDialogs::chooseExportPath().isEmpty());
 
     EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// The dialogs' lists scroll with the window's own overlay indicator, the
+// path completer's drop-down list too, never with a classic bar beside
+// them; the filter in "Files of type" names the files without a pattern list
+// that its field cannot hold.
+TEST(FileDialogs, ListsScrollWithTheOverlayIndicatorAndFiltersFit)
+{
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "export" : "open");
+        whenDialogShows([&](QFileDialog& dialog) {
+            const auto areas = dialog.findChildren<QAbstractScrollArea*>();
+            EXPECT_FALSE(areas.isEmpty());
+            QList<QAbstractScrollArea*> all(areas.begin(), areas.end());
+            const auto completers = dialog.findChildren<QCompleter*>();
+            EXPECT_FALSE(completers.isEmpty());
+            for (QCompleter* completer : completers)
+                all << completer->popup();
+            const auto choices = dialog.findChildren<QComboBox*>();
+            for (QComboBox* choice : choices)
+                all << choice->view();
+            for (QAbstractScrollArea* area : all) {
+                SCOPED_TRACE(area->metaObject()->className() + std::string(" ") + area->objectName().toStdString());
+                EXPECT_NE(qobject_cast<ScrollIndicator*>(area->verticalScrollBar()), nullptr);
+                EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            }
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            EXPECT_LT(types->fontMetrics().horizontalAdvance(types->currentText()), types->width() - 24)
+                << types->currentText().toStdString();
+            dialog.reject();
+        });
+        if (save)
+            FileDialogs::chooseExportPath();
+        else
+            FileDialogs::chooseFilesAndFolders();
+    }
 }
 
 } // namespace

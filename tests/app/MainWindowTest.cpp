@@ -3,6 +3,7 @@
 #include "app/ResizeGrip.h"
 #include "app/WindowButton.h"
 #include "app/WindowControls.h"
+#include "app/WindowEdge.h"
 #include "tests/support/FakeStoreServices.h"
 #include "tests/support/TestFiles.h"
 #include "ui/theme/Palette.h"
@@ -15,6 +16,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,15 +71,40 @@ TEST(MainWindowFirstGeometry, FitsTheScreensFreeAreaAndIsCentred)
     } const cases[] = {
         {"1920 x 1080, panel at the top", QRect(0, 27, 1920, 1053), QRect(440, 213, 1040, 680)},
         // 1366 × 768 pixels at 125 %: 1093 × 614 points, a 30-pixel panel at the bottom.
-        {"small laptop at 125 %", QRect(0, 0, 1093, 590), QRect(26, 0, 1040, 600)},
+        {"small laptop at 125 %", QRect(0, 0, 1093, 590), QRect(26, 0, 1040, 590)},
         {"1280 x 720", QRect(0, 0, 1280, 720), QRect(120, 20, 1040, 680)},
         {"second screen to the right", QRect(1920, 0, 1024, 768), QRect(1920, 44, 1024, 680)},
-        // Smaller than the smallest window: the top left stays on the screen.
-        {"800 x 600 with a panel", QRect(0, 24, 800, 576), QRect(0, 24, 880, 600)},
+        // Smaller than the smallest window: the window takes the free area.
+        {"800 x 600 with a panel", QRect(0, 24, 800, 576), QRect(0, 24, 800, 576)},
+        {"1366 x 768 at 150 %", QRect(0, 0, 911, 512), QRect(0, 0, 911, 512)},
+        {"1920 x 1080 at 200 %", QRect(0, 0, 960, 540), QRect(0, 0, 960, 540)},
+        {"1280 x 720 at 125 %", QRect(0, 0, 1024, 576), QRect(0, 0, 1024, 576)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        EXPECT_EQ(MainWindow::firstGeometry(c.available), c.expected);
+        const QRect geometry = MainWindow::firstGeometry(c.available);
+        EXPECT_EQ(geometry, c.expected);
+        EXPECT_TRUE(c.available.contains(geometry));
+    }
+}
+
+// The smallest size gives way to a screen too small for it, in each
+// direction on its own, so the window and its maximised state fit.
+TEST(MainWindowSmallestSize, IsTheScreensFreeAreaWhereThatIsSmaller)
+{
+    struct Case {
+        QSize available;
+        QSize expected;
+    } const cases[] = {
+        {{1920, 1053}, {880, 600}},
+        {{911, 512}, {880, 512}},
+        {{800, 900}, {800, 600}},
+        {{640, 480}, {640, 480}},
+        {{0, 0}, {880, 600}}, // no area known yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.available.width()) + "x" + testing::PrintToString(c.available.height()));
+        EXPECT_EQ(MainWindow::smallestSizeOn(c.available), c.expected);
     }
 }
 
@@ -287,6 +314,26 @@ TEST_F(MainWindowTest, TheBarHidesOnceItsMenuClosesWithNothingLeftLit)
     }
 }
 
+// The open menu hangs below the whole pill, not over its lower border, and
+// the bar names it in capitals like the header's other controls.
+TEST_F(MainWindowTest, TheFileMenuOpensBelowItsPill)
+{
+    FileMenu* bar = m_window->menu();
+    QMenu* file = bar->fileMenu();
+    const QString shown = QString(file->title()).remove(u'&');
+    EXPECT_EQ(shown, shown.toUpper());
+    QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(bar->isVisible());
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyRelease(m_window.get(), Qt::Key_Alt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    const int pillBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    EXPECT_GE(file->geometry().top(), pillBottom);
+    EXPECT_LE(file->geometry().top(), pillBottom + FileMenu::menuGap);
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+}
+
 TEST_F(MainWindowTest, WindowControlSymbolsLieOnWholePixels)
 {
     WindowButton* minimise = m_window->controls()->minimiseButton();
@@ -335,6 +382,86 @@ TEST_F(MainWindowTest, DotsOfAnInactiveWindowStayVisible)
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     EXPECT_NE(m_window->controls()->closeButton()->fillColor(), idle);
+}
+
+// The dots are painted again whenever the window gains or loses the focus,
+// so what shows is the window's state, not the state at their last paint.
+TEST_F(MainWindowTest, DotsRepaintAsTheWindowGainsAndLosesTheFocus)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    WindowButton* close = m_window->controls()->closeButton();
+    close->installEventFilter(&counter);
+    QTest::qWait(50); // paints of the window's first show
+    QWidget other;
+    other.show();
+    counter.paints = 0;
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on losing the focus";
+    counter.paints = 0;
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on gaining the focus";
+}
+
+// A 1-point edge in the line colour runs round the window while it can be
+// told apart from what lies behind it, and goes once the window fills the
+// screen.
+TEST_F(MainWindowTest, AHairlineEdgeWhileNotMaximised)
+{
+    auto lineOver = [](const QColor& ground) {
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(ground);
+        QPainter(&one).fillRect(QRect(0, 0, 1, 1), Palette::line());
+        return one.pixelColor(0, 0);
+    };
+    const QImage normal = m_window->grab().toImage();
+    const int w = normal.width();
+    const int h = normal.height();
+    for (const auto& [edge, inside] : {std::pair{QPoint(0, h / 2), QPoint(1, h / 2)},
+                                       std::pair{QPoint(w - 1, h / 2), QPoint(w - 2, h / 2)},
+                                       std::pair{QPoint(w / 2, 0), QPoint(w / 2, 1)},
+                                       std::pair{QPoint(w / 2, h - 1), QPoint(w / 2, h - 2)}}) {
+        SCOPED_TRACE(testing::PrintToString(edge.x()) + "," + testing::PrintToString(edge.y()));
+        EXPECT_EQ(normal.pixelColor(edge), lineOver(normal.pixelColor(inside)));
+    }
+
+    m_window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    QTest::qWait(50);
+    const QImage maximised = m_window->grab().toImage();
+    EXPECT_EQ(maximised.pixelColor(0, maximised.height() / 2), maximised.pixelColor(1, maximised.height() / 2));
+}
+
+// The edge's lines in device pixels: the outermost rows and columns of the
+// window's surface, as thick as a rule at that scale, the corners once.
+TEST(WindowEdgeLines, OutermostPixelsOneRuleThick)
+{
+    struct Case {
+        QSize device;
+        double scale;
+        WindowEdge::Lines expected;
+    } const cases[] = {
+        {{1040, 680}, 1.0, {{0, 0, 1040, 1}, {0, 679, 1040, 1}, {0, 1, 1, 678}, {1039, 1, 1, 678}}},
+        {{1367, 900}, 1.5, {{0, 0, 1367, 1}, {0, 899, 1367, 1}, {0, 1, 1, 898}, {1366, 1, 1, 898}}},
+        {{1820, 1190}, 1.75, {{0, 0, 1820, 1}, {0, 1189, 1820, 1}, {0, 1, 1, 1188}, {1819, 1, 1, 1188}}},
+        {{2080, 1360}, 2.0, {{0, 0, 2080, 2}, {0, 1358, 2080, 2}, {0, 2, 2, 1356}, {2078, 2, 2, 1356}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const WindowEdge::Lines l = WindowEdge::lines(c.device, c.scale);
+        EXPECT_EQ(l.top, c.expected.top);
+        EXPECT_EQ(l.bottom, c.expected.bottom);
+        EXPECT_EQ(l.left, c.expected.left);
+        EXPECT_EQ(l.right, c.expected.right);
+    }
 }
 
 TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)

@@ -175,8 +175,9 @@ TEST(DisplayFont, CharactersTheFaceLacksComeFromASystemFont)
     const QString cyrillic = QStringLiteral("Пётр");
     const QFontMetricsF system(font.fallbackFont());
 
-    EXPECT_NEAR(font.advance(cyrillic), system.horizontalAdvance(cyrillic), 1e-9);
-    EXPECT_NEAR(font.advance("Vals " + cyrillic), font.advance("Vals ") + system.horizontalAdvance(cyrillic), 1e-9);
+    // The system font's own width, give or take its hinting.
+    EXPECT_NEAR(font.advance(cyrillic), system.horizontalAdvance(cyrillic), 1.5);
+    EXPECT_NEAR(font.advance("Vals " + cyrillic), font.advance("Vals ") + font.advance(cyrillic), 1e-9);
 
     for (double dpr : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "dpr " << dpr);
@@ -188,13 +189,70 @@ TEST(DisplayFont, CharactersTheFaceLacksComeFromASystemFont)
             p.setPen(Qt::white);
             p.drawText(QPointF(4, 17), cyrillic);
         });
-        EXPECT_EQ(ours, toolkit);
+        // The same letters in the same place: as much ink, as high.
+        auto inkBox = [](const QImage& image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qRed(image.pixel(x, y)) > 128)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect a = inkBox(ours);
+        const QRect b = inkBox(toolkit);
+        EXPECT_NEAR(a.top(), b.top(), 1);
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1);
+        EXPECT_NEAR(a.left(), b.left(), 1 * dpr);
+        EXPECT_NEAR(a.right(), b.right(), 1.5 * dpr);
     }
 
     // A cluster is never split between the two: a combining mark the face has
     // stays with the letter it follows.
     const QString markedLetter = QStringLiteral("\u0416\u0301");
-    EXPECT_NEAR(font.advance(markedLetter), system.horizontalAdvance(markedLetter), 1e-9);
+    EXPECT_NEAR(font.advance(markedLetter), font.advance(QStringLiteral("\u0416")), 0.5);
+}
+
+// Text in the system font is drawn exactly as wide as it was measured, on
+// surfaces of any resolution: a window on a screen other than the one the
+// fonts were made for (a Wayland output announced after start-up), an image.
+// Measured wider than drawn, a name would show a hole after each run in the
+// system font and a blank before its ellipsis.
+TEST(DisplayFont, SystemFontRunsDrawAsWideAsMeasuredOnEverySurface)
+{
+    const DisplayFont font = Fonts::archivo(13, 450);
+    const QString runs[] = {
+        QStringLiteral("Ночной город"), QStringLiteral("Νυχτερινή πόλη"), QStringLiteral("夜の街 東京"),
+        QStringLiteral("ليلة المدينة"), QStringLiteral("לילה בעיר"), QStringLiteral("Ночной"),
+    };
+    for (const QString& text : runs) {
+        SCOPED_TRACE(text.toStdString());
+        const double advance = font.advance(text);
+        QImage reference;
+        for (const int dpi : {96, 72, 120, 144}) {
+            SCOPED_TRACE(dpi);
+            QImage image(160, 24, QImage::Format_ARGB32_Premultiplied);
+            image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+            image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+            image.fill(Qt::black);
+            {
+                QPainter p(&image);
+                font.draw(p, QPointF(4, 17), text, Qt::white);
+            }
+            int right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qRed(image.pixel(x, y)) > 64)
+                        right = std::max(right, x);
+            ASSERT_GE(right, 0) << "nothing drawn";
+            // The ink ends within the measured advance, and close to it.
+            EXPECT_LE(right + 1, 4 + advance + 1.5);
+            EXPECT_GE(right + 1, 4 + advance - 3.0);
+            if (reference.isNull())
+                reference = image;
+            else
+                EXPECT_EQ(image, reference);
+        }
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "notation/KeyNames.h"
 #include "notation/KeyWheel.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/theme/MonoButton.h"
@@ -17,7 +18,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <cmath>
 
 TEST(CompatibleKeysText, NeighboursWrapAroundTheWheel)
 {
@@ -249,8 +253,55 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
         EXPECT_GE(c.height - (alt.bottom() + 1), Detail::minimumGap);
         // The two gaps share what is left: the form stays centred.
         EXPECT_NEAR(square.top() - Detail::topBarHeight, c.height - (alt.bottom() + 1), 1);
-        // The key name keeps its proportion to the square.
-        EXPECT_NEAR(r->keyDisplay()->label()->width(),
-                    KeyDisplay::labelWidth * r->keyDisplay()->width() / double(KeyDisplay::squareSize), 1);
+        // The key name's column lies in the hole inside the inner ring, at
+        // every size of the square.
+        const QRectF label = r->keyDisplay()->label()->geometry();
+        const QPointF centre = QRectF(r->keyDisplay()->rect()).center();
+        const double hole = 0.43 * r->keyDisplay()->width() / 2.0;
+        for (const QPointF& corner : {label.topLeft(), label.topRight()})
+            EXPECT_LE(std::hypot(corner.x() - centre.x(), corner.y() - centre.y()), hole + 0.5);
+    }
+}
+
+// Every key's name, shrunk as far as it needs, is drawn inside the hole of
+// the inner ring with room to spare, in the full square and in the smaller
+// ones of short panels: the light grey ink of the name (the wheel's colours
+// are green or dark) stays clear of the ring.
+TEST(KeyDisplayLabel, EveryKeyNameStaysInsideTheInnerRing)
+{
+    for (const int side : {KeyDisplay::squareSize, 259, KeyDisplay::smallestSide}) {
+        for (const Mode mode : {Mode::major, Mode::minor}) {
+            for (int n = 1; n <= 12; ++n) {
+                const Key key = KeyWheel::keyAt(n, mode);
+                const QString name = QString::fromStdString(KeyNames::shortName(key));
+                SCOPED_TRACE(name.toStdString() + " at " + std::to_string(side));
+                KeyDisplay display(name, QString::fromStdString(KeyNames::wheelCode(key)), key, {});
+                display.setSide(side);
+                // On the window's background, without the widget's own.
+                QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Palette::bg());
+                {
+                    QPainter painter(&image);
+                    display.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                }
+                const double hole = 0.43 * side / 2.0;
+                const QPointF centre(side / 2.0, side / 2.0);
+                double farthest = 0.0;
+                int ink = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        const int low = std::min({c.red(), c.green(), c.blue()});
+                        const int high = std::max({c.red(), c.green(), c.blue()});
+                        if (low < 120 || high - low > 12)
+                            continue;
+                        ++ink;
+                        farthest = std::max(farthest, std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()));
+                    }
+                }
+                EXPECT_GT(ink, 50);
+                EXPECT_LT(farthest, hole - 2.0);
+            }
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/views/Wheel.h"
 
 #include <QEnterEvent>
+#include <QLayout>
 
 class EmptyStateTest : public ViewFixture {
 protected:
@@ -64,4 +65,36 @@ TEST_F(EmptyStateTest, GroupSitsInTheVerticalCentre)
     // The blanks above the wheel and below the button share the rest.
     EXPECT_NEAR(wheel.top(), m_view.height() - 1 - button.bottom(), 1);
     EXPECT_EQ(m_view.dropText()->y() - wheel.bottom() - 1, 34);
+}
+
+// A body shorter than the empty state's full height (on 1920 × 1080 pixels at
+// 200 %, 1366 × 768 at 150 %, or shorter still) keeps every part in view and
+// apart: the wheel and its gaps give way, the texts and the button keep
+// their size; a roomy body shows the full 300-point wheel.
+TEST_F(EmptyStateTest, ShortBodiesShrinkTheWheelAndKeepEveryPartInView)
+{
+    // Inside a window, as in the application: a window of its own could not
+    // be made shorter than its layout's minimum.
+    QWidget window;
+    window.resize(640, 900);
+    auto* view = new EmptyState(*m_store, &window);
+    window.show();
+    for (const int height : {700, 522, 462, 434, 380}) {
+        SCOPED_TRACE(height);
+        view->resize(640, height);
+        // The wheel's new size passes through the layout.
+        QTest::qWait(20);
+        view->layout()->activate();
+        const QRect wheel = view->wheel()->geometry();
+        const QRect drop = view->dropText()->geometry();
+        const QRect browse = view->browseButton()->geometry();
+        EXPECT_GE(wheel.top(), 0);
+        EXPECT_LT(wheel.bottom(), drop.top());
+        EXPECT_LT(drop.bottom(), browse.top());
+        EXPECT_LE(browse.bottom(), height - 1);
+        EXPECT_EQ(wheel.width(), wheel.height());
+        if (height >= 600) {
+            EXPECT_EQ(wheel.height(), EmptyState::wheelSize);
+        }
+    }
 }

@@ -117,8 +117,11 @@ TEST_F(RowMenuTest, EntriesCopyOrRevealTheirOwnTrackWithoutChangingTheSelection)
 }
 
 // Each row's 1-point hairline covers whole device pixels at every scale: one
-// row of pixels at 100 % and 125 %, two at 150 % and 200 %, all equally strong,
-// with plain panel on either side (no second, fainter row).
+// row of pixels at 100 %, 125 %, 150 % and 175 %, two at 200 %, all equally
+// strong, with plain panel on either side (no second, fainter row). At 150 %
+// and 175 % rows meet inside a device pixel, which the row below repaints
+// alone when it changes (a spinner, a hover): the hairline keeps out of it,
+// or it would be cut to one pixel under some rows and not others.
 TEST_F(RowTexts, HairlinesLieOnWholeDevicePixels)
 {
     add({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"});
@@ -157,8 +160,12 @@ TEST_F(RowTexts, HairlinesLieOnWholeDevicePixels)
                 continue;
             EXPECT_EQ(c, rule) << "device row " << y;
             ruled << y;
+            // Wholly inside one row's own device pixels.
+            const int row = int(y / (RowLayout::height * scale));
+            EXPECT_GE((row + 1) * RowLayout::height * scale, y + 1 - 1e-6)
+                << "device row " << y << " reaches past row " << row;
         }
-        const int thickness = std::max(1, int(std::lround(scale)));
+        const int thickness = scale < 2.0 ? 1 : 2;
         EXPECT_EQ(ruled.size(), rows * thickness);
     }
 }

@@ -4,9 +4,12 @@
 #include "ui/theme/VariableFace.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +38,31 @@ bool isGridAligned(const QTransform& t)
     return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
 }
 
+// `font` at `pixels` device-independent pixels on every platform. A font
+// keeps the resolution of the screen known when it was made, which on
+// Wayland, where outputs are announced after start-up, need not be the one
+// it is used on: the runs would come out at another size on X11 and Wayland,
+// and their glyphs on other subpixel positions. Tied to 96 dots to the inch,
+// a point is 4/3 of a pixel everywhere.
+QFont atReferenceResolution(const QFont& font, double pixels)
+{
+    static const QImage reference = [] {
+        constexpr int dotsPerMeter = 3780; // 96 to the inch
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont out(font, &reference);
+    out.setPointSizeF(pixels * 72.0 / 96.0);
+    return out;
+}
+
 } // namespace
 
 DisplayFont::DisplayFont(std::shared_ptr<const VariableFace> face, const QFont& missingGlyphs, double size)
-    : m_face(std::move(face)), m_fallback(missingGlyphs), m_size(size)
+    : m_face(std::move(face)), m_fallback(atReferenceResolution(missingGlyphs, size)), m_size(size)
 {
-    setFontSizeInPoints(m_fallback, size);
 }
 
 DisplayFont::DisplayFont(const QFont& systemFallback, double size) : m_fallback(systemFallback), m_size(size)
@@ -85,9 +107,48 @@ std::vector<DisplayFont::Segment> DisplayFont::segments(const QString& text) con
     return out;
 }
 
+DisplayFont::FallbackRun DisplayFont::fallbackRun(const QString& text) const
+{
+    FallbackRun out;
+    if (text.isEmpty())
+        return out;
+    // Unhinted advances: the same at every scale and on every platform,
+    // whatever hinting its font settings ask for.
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    QTextLayout layout(text, m_fallback);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return out;
+    // The toolkit sizes a font in points by the resolution of the screen it
+    // knew when the font was made, and again by that of the surface it draws
+    // on; the runs are brought to the size asked for in pixels instead.
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    double factor = 1.0;
+    for (QGlyphRun run : runs) {
+        QRawFont raw = run.rawFont();
+        if (raw.pixelSize() <= 0)
+            continue;
+        factor = m_size / raw.pixelSize();
+        raw.setPixelSize(m_size);
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p = QPointF(p.x() * factor, (p.y() - line.ascent()) * factor);
+        run.setRawFont(raw);
+        run.setPositions(positions);
+        out.glyphs << run;
+    }
+    out.advance = line.horizontalAdvance() * factor;
+    return out;
+}
+
 double DisplayFont::fallbackAdvance(const QString& text) const
 {
-    return QFontMetricsF(m_fallback).horizontalAdvance(text);
+    return fallbackRun(text).advance;
 }
 
 double DisplayFont::advance(const QString& text) const
@@ -169,12 +230,13 @@ void DisplayFont::draw(QPainter& painter, const QPointF& baselineOrigin, const Q
             pen.rx() += drawInFace(painter, pen, segment.text, color);
             continue;
         }
+        const FallbackRun run = fallbackRun(segment.text);
         painter.save();
-        painter.setFont(m_fallback);
         painter.setPen(color);
-        painter.drawText(pen, segment.text);
+        for (const QGlyphRun& glyphs : run.glyphs)
+            painter.drawGlyphRun(pen, glyphs);
         painter.restore();
-        pen.rx() += fallbackAdvance(segment.text);
+        pen.rx() += run.advance;
     }
 }
 
@@ -242,8 +304,15 @@ QPainterPath DisplayFont::outline(const QString& text) const
     double pen = 0.0;
     for (const Segment& segment : segments(text)) {
         if (!segment.inFace) {
-            path.addText(QPointF(pen, 0), m_fallback, segment.text);
-            pen += fallbackAdvance(segment.text);
+            const FallbackRun run = fallbackRun(segment.text);
+            for (const QGlyphRun& glyphs : run.glyphs) {
+                const QList<quint32> indexes = glyphs.glyphIndexes();
+                const QList<QPointF> positions = glyphs.positions();
+                for (qsizetype i = 0; i < indexes.size(); ++i)
+                    path.addPath(glyphs.rawFont().pathForGlyph(indexes[i]).translated(pen + positions[i].x(),
+                                                                                       positions[i].y()));
+            }
+            pen += run.advance;
             continue;
         }
         const VariableFace::ShapedRun run = m_face->shape(segment.text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -76,6 +78,16 @@ private:
         bool inFace;
     };
     std::vector<Segment> segments(const QString& text) const;
+    // `text` laid out in the system font at exactly size() points: its glyph
+    // runs, baseline at y = 0, and its advance. Measuring, drawing and
+    // outlining all go through it, so a run is drawn as wide as it was
+    // measured whatever the resolution of the surface it is drawn on (a
+    // window, an image) or of the screen the font was made for.
+    struct FallbackRun {
+        QList<QGlyphRun> glyphs;
+        double advance = 0.0;
+    };
+    FallbackRun fallbackRun(const QString& text) const;
     double fallbackAdvance(const QString& text) const;
     // Draws `text` with the face alone; returns its advance.
     double drawInFace(QPainter& painter, const QPointF& baselineOrigin, const QString& text,

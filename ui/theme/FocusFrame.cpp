@@ -37,6 +37,11 @@ void FocusFrame::follow(QWidget* focused)
     place();
 }
 
+int FocusFrame::marginFor(const QWidget& control)
+{
+    return FocusRing::gap(control) + FocusRing::lineWidth;
+}
+
 void FocusFrame::place()
 {
     if (!m_target || !m_byKeyboard || !m_target->isVisibleTo(m_window)) {
@@ -44,6 +49,7 @@ void FocusFrame::place()
         return;
     }
     const QRect area(m_target->mapTo(m_window, QPoint(0, 0)), m_target->size());
+    const int margin = marginFor(*m_target);
     setGeometry(area.adjusted(-margin, -margin, margin, margin));
     raise();
     show();

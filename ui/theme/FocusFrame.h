@@ -5,8 +5,9 @@
 #include <QWidget>
 
 // The ring that shows which control of a window has the keyboard focus,
-// drawn a few points outside the control so that it never crosses what the
-// control shows (a tile's text starts at its very edge). It is a child of
+// drawn outside the control with room to breathe (FocusRing::gap) so that it
+// never crowds what the control shows (a tile's text starts at its very
+// edge). It is a child of
 // the window laid over the control, transparent to the pointer, and
 // follows the focus to every widget of the window that Tab reaches, except
 // item views, which show the focus on their row themselves. It shows once
@@ -15,7 +16,8 @@
 class FocusFrame : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int margin = 4;
+    // From the control's edge to the frame's: the ring's gap and the ring.
+    static int marginFor(const QWidget& control);
 
     explicit FocusFrame(QWidget* window);
 

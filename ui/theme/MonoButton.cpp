@@ -1,5 +1,6 @@
 #include "ui/theme/MonoButton.h"
 
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/Label2.h"
 #include "ui/theme/Palette.h"
 
@@ -25,6 +26,8 @@ MonoButton::MonoButton(const QString& title, const QColor& color, std::function<
 {
     setText(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The padding keeps the text clear of a focus ring on the button's edge.
+    FocusRing::setGap(*this, 0);
 }
 
 void MonoButton::setTitle(const QString& title)

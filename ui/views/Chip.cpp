@@ -1,5 +1,6 @@
 #include "ui/views/Chip.h"
 
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Palette.h"
 
@@ -15,6 +16,8 @@ Chip::Chip(const QString& title, std::function<void()> action, QWidget* parent)
 {
     setText(title);
     setFixedSize(sizeHint());
+    // Close around the filled box: the other chip sits 6 points away.
+    FocusRing::setGap(*this, 2);
     setCheckable(true);
 }
 

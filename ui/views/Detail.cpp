@@ -58,8 +58,10 @@ Detail::Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeTopBar());
-    column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    column->addSpacerItem(new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_gaps = {new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding),
+              new QSpacerItem(0, minimumGap, QSizePolicy::Minimum, QSizePolicy::Expanding)};
+    for (QSpacerItem* gap : m_gaps)
+        column->addSpacerItem(gap);
 
     connect(&m_store, &Store::playingChanged, this, &Detail::showPlaying);
     showTrack();
@@ -144,8 +146,14 @@ void Detail::showForm()
 
 void Detail::fitForm()
 {
+    int gap = minimumGap;
     if (auto* result = qobject_cast<ResultView*>(m_formView))
-        result->fitHeight(height() - topBarHeight - 2 * minimumGap);
+        gap = result->fitHeight(height() - topBarHeight, minimumGap);
+    if (m_gaps[0]->minimumSize().height() == gap)
+        return;
+    for (QSpacerItem* spacer : m_gaps)
+        spacer->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout()->invalidate();
 }
 
 void Detail::resizeEvent(QResizeEvent* event)

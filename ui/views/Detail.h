@@ -4,11 +4,13 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class MonoButton;
 class Store;
 class TextLine;
+class QSpacerItem;
 
 // The right-hand panel for one selected track: a top bar with the file name,
 // play/stop and the reveal button, and under it, centred in the space left,
@@ -40,7 +42,8 @@ public:
 
     // The result at full size needs about 570 points of height, more than
     // the smallest window leaves; its key display then shrinks so that the
-    // gaps keep their sizes, and the panel never holds the window taller.
+    // gaps keep their sizes (and on a screen shorter than the smallest
+    // window, the gaps with it), and the panel never holds the window taller.
     QSize minimumSizeHint() const override { return {0, 0}; }
 
 signals:
@@ -67,4 +70,6 @@ private:
     MonoButton* m_reveal = nullptr;
     QWidget* m_formView = nullptr;
     Form m_form = Form::scanning;
+    // Above and below the form: 16 points, fewer on a very short screen.
+    std::array<QSpacerItem*, 2> m_gaps{};
 };

@@ -11,8 +11,10 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
-constexpr int spacing = 34;
 constexpr int textSpacing = 12;
 constexpr double formatsSize = 10.5;
 } // namespace
@@ -20,6 +22,8 @@ constexpr double formatsSize = 10.5;
 EmptyState::EmptyState(Store& store, QWidget* parent)
     : QWidget(parent),
       m_store(store),
+      m_column(new QVBoxLayout(this)),
+      m_texts(new QVBoxLayout),
       m_wheel(new Wheel(std::nullopt, Wheel::Motion::scanning, Wheel::Labels::shown, this)),
       m_drop(new TextLine(QStringLiteral("DROP AUDIO"), Fonts::archivo(40, 900, 125), Palette::text(), this)),
       m_browse(new MonoButton(QStringLiteral("or browse"), Palette::accent(), [&store] { store.browse(); }, this))
@@ -27,21 +31,36 @@ EmptyState::EmptyState(Store& store, QWidget* parent)
     m_wheel->setFixedSize(wheelSize, wheelSize);
     m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(textSpacing);
-    texts->addWidget(m_drop, 0, Qt::AlignHCenter);
-    texts->addWidget(new Label2(QStringLiteral("WAV  ·  MP3  ·  M4A  ·  AIFF  ·  FLAC  ·  folders"),
-                                Palette::muted(), formatsSize, this),
-                     0, Qt::AlignHCenter);
+    m_texts->setSpacing(textSpacing);
+    m_texts->addWidget(m_drop, 0, Qt::AlignHCenter);
+    m_texts->addWidget(new Label2(QStringLiteral("WAV  ·  MP3  ·  M4A  ·  AIFF  ·  FLAC  ·  folders"),
+                                  Palette::muted(), formatsSize, this),
+                       0, Qt::AlignHCenter);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->addStretch(1);
-    column->addWidget(m_wheel, 0, Qt::AlignHCenter);
-    column->addLayout(texts);
-    column->addWidget(m_browse, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(spacing);
+    m_column->addStretch(1);
+    m_column->addWidget(m_wheel, 0, Qt::AlignHCenter);
+    m_column->addLayout(m_texts);
+    m_column->addWidget(m_browse, 0, Qt::AlignHCenter);
+    m_column->addStretch(1);
+}
+
+double EmptyState::scaleFor(int height, int fixed)
+{
+    const double full = wheelSize + 2.0 * spacing;
+    return std::clamp((height - fixed - 2.0 * margin) / full, smallestScale, 1.0);
+}
+
+void EmptyState::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double scale = scaleFor(height(), m_texts->sizeHint().height() + m_browse->sizeHint().height());
+    const int side = int(std::lround(wheelSize * scale));
+    if (side == m_wheel->width())
+        return;
+    m_wheel->setFixedSize(side, side);
+    m_column->setSpacing(int(std::lround(spacing * scale)));
 }
 
 void EmptyState::setHover(bool hover)

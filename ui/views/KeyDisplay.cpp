@@ -79,7 +79,14 @@ void KeyDisplay::setSide(int side)
     m_wheel->setGeometry(rect());
     const double scale = double(side) / squareSize;
     m_name->setDisplayFont(m_nameFont.scaled(scale));
-    const int width = int(std::lround(labelWidth * scale));
     const int height = m_name->sizeHint().height() + labelSpacing + m_code->sizeHint().height();
+    const double hole = Wheel::rings(QSizeF(side, side))[1].inner;
+    const int width = labelWidth(hole, height);
     m_label->setGeometry((side - width) / 2, (side - height) / 2, width, height);
+}
+
+int KeyDisplay::labelWidth(double hole, double blockHeight)
+{
+    const double reach = blockHeight / 2.0;
+    return int(std::floor(2.0 * std::sqrt(std::max(0.0, hole * hole - reach * reach))));
 }

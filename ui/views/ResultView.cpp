@@ -20,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace {
 
@@ -62,13 +64,13 @@ ResultView::ResultView(std::shared_ptr<Track> track, Store& store, QWidget* pare
     m_altLine->addWidget(m_alt, 0, Qt::AlignVCenter);
     m_altLine->addWidget(m_confidence, 0, Qt::AlignVCenter);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->addWidget(m_keyDisplay, 0, Qt::AlignHCenter);
-    column->addWidget(m_tiles);
-    column->addLayout(m_altLine);
-    column->setAlignment(m_altLine, Qt::AlignHCenter);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(spacing);
+    m_column->addWidget(m_keyDisplay, 0, Qt::AlignHCenter);
+    m_column->addWidget(m_tiles);
+    m_column->addLayout(m_altLine);
+    m_column->setAlignment(m_altLine, Qt::AlignHCenter);
 
     setTrack(std::move(track));
 }
@@ -101,10 +103,26 @@ void ResultView::setTrack(std::shared_ptr<Track> track)
     showTempo();
 }
 
-void ResultView::fitHeight(int height)
+ResultView::Fit ResultView::fit(int height, int gap, int fixed)
 {
-    const int others = 2 * spacing + m_tiles->sizeHint().height() + m_altLine->sizeHint().height();
-    m_keyDisplay->setSide(height - others);
+    const int roomy = height - 2 * gap - 2 * spacing - fixed;
+    if (roomy >= compactFrom)
+        return {std::min(roomy, int(KeyDisplay::squareSize)), spacing, gap};
+    // Square and gaps shrink by one factor from where the square alone stops.
+    const double full = compactFrom + 2.0 * spacing + 2.0 * gap;
+    const double factor = std::clamp((height - fixed) / full, double(smallestSide) / compactFrom, 1.0);
+    const int scaledSpacing = int(std::lround(spacing * factor));
+    const int scaledGap = int(std::lround(gap * factor));
+    const int side = std::max(height - fixed - 2 * scaledSpacing - 2 * scaledGap, smallestSide);
+    return {std::min(side, int(compactFrom)), scaledSpacing, scaledGap};
+}
+
+int ResultView::fitHeight(int height, int gap)
+{
+    const Fit f = fit(height, gap, m_tiles->sizeHint().height() + m_altLine->sizeHint().height());
+    m_column->setSpacing(f.spacing);
+    m_keyDisplay->setSide(f.side);
+    return f.gap;
 }
 
 void ResultView::showTempo()

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real zovra under openbox on an X screen that offers less than the
+# window's usual smallest size (run under xvfb-run with that screen):
+#   EndToEndSmallScreen.sh ZOVRA OUTPUT_FOLDER SCALE
+# 1366 x 768 pixels at 150 % are 911 x 512 points, 1920 x 1080 at 200 %
+# 960 x 540. Opened with two audio files, the window must lie within the
+# screen's free area (the work area the manager announces), and so must it
+# once maximised with its own control, which then fills that area.
+# Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
+set -euo pipefail
+
+zovra=$1
+out=$2
+scale=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+work=$(mktemp -d)
+first_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+. "$(dirname "$0")/WaitFor.sh"
+
+export XDG_RUNTIME_DIR=$work/run
+export HOME=$work/home
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$work/wm-home"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+
+HOME=$work/wm-home XDG_CACHE_HOME=$work/wm-home/.cache openbox >"$work/wm.log" 2>&1 &
+wm_pid=$!
+wait_for 60 bash -c "xprop -root _NET_WORKAREA | grep -q '='" || fail "openbox did not start"
+# x, y, width, height of the first desktop's work area.
+read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
+echo "work area ${area_w}x${area_h}+${area_x}+${area_y}"
+
+music="$work/music"
+mkdir -p "$music"
+sox -n -r 44100 -c 2 "$music/One.wav" synth 4 sine 220 sine 261.63 sine 329.63 gain -12
+cp "$music/One.wav" "$music/Two.wav"
+
+window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
+has_window() { [ -n "$(window_id)" ]; }
+# x y width height of the window, frame included, in pixels of the screen.
+geometry() {
+  xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+within_area() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  [ "$x" -ge "$area_x" ] && [ "$y" -ge "$area_y" ] \
+    && [ $((x + w)) -le $((area_x + area_w)) ] && [ $((y + h)) -le $((area_y + area_h)) ]
+}
+fills_area() {
+  [ "$(geometry)" = "$area_x $area_y $area_w $area_h" ]
+}
+
+"$zovra" "$music/One.wav" "$music/Two.wav" &
+first_pid=$!
+wait_for 120 has_window || fail "no window titled ZOVRA"
+wid=$(window_id)
+sleep 3
+import -window root "$out/window.png"
+within_area || fail "the window ($(geometry)) reaches past the work area"
+echo "window: $(geometry)"
+
+# Maximised with the third dot of the header, 58 points from the left and
+# 23 down.
+xdotool mousemove --sync "$(awk -v s="$scale" -v x="$(geometry | cut -d' ' -f1)" 'BEGIN {printf "%d", x + 58 * s}')" \
+  "$(awk -v s="$scale" -v y="$(geometry | cut -d' ' -f2)" 'BEGIN {printf "%d", y + 23 * s}')" click 1
+wait_for 30 bash -c "xprop -id $wid _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "the window did not maximise"
+sleep 2
+import -window root "$out/maximised.png"
+within_area || fail "the maximised window ($(geometry)) reaches past the work area"
+fills_area || fail "the maximised window ($(geometry)) does not fill the work area"
+echo "maximised: $(geometry)"
+
+kill "$first_pid"
+wait "$first_pid" 2>/dev/null || true
+first_pid=""
+echo "PASS"
