@@ -18,7 +18,8 @@
 namespace {
 
 // What the stand-in analyser finds: every file A minor, C major as runner-up,
-// 128 BPM, 3:25; names holding "short" or "broken" fail.
+// 128 BPM, 3:25; names holding "short" or "broken" fail; files named "grows"
+// get longer while they are analysed.
 TrackAnalysis aMinor()
 {
     TrackAnalysis a;
@@ -39,6 +40,11 @@ Result<TrackAnalysis> standIn(const QString& path)
         return ZovraError::tooShort;
     if (name.contains("broken"))
         return ZovraError::unreadable;
+    if (name.contains("grows")) { // a download still being written while it is analysed
+        QFile f(path);
+        if (f.open(QIODevice::Append))
+            f.write("more");
+    }
     return aMinor();
 }
 
@@ -362,6 +368,20 @@ TEST_F(CliCommandTest, FolderWithoutAudioGivesTheHeaderAlone)
     const Outcome json = runCli({"--json", m_root});
     EXPECT_EQ(json.out, QByteArray());
     EXPECT_EQ(json.status, 0);
+}
+
+// Tags are only ever written into the content they were found from: a file
+// that changed while it was analysed is named with its reason, as is one that
+// is not what its name says, and the run fails.
+TEST_F(CliCommandTest, WriteTagsLeavesAloneFilesThatChangedOrAreNotAudio)
+{
+    make({"grows.mp3", "fake.mp3"});
+    const Outcome o = runCli({"--write-tags", "--quiet", m_root});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "zovra-cli: " + root() + "/fake.mp3: left alone: TagLib cannot read it as the format its name says\n"
+                     "zovra-cli: " + root() + "/grows.mp3: left alone: changed since it was analysed\n");
+    EXPECT_EQ(QFileInfo(path("grows.mp3")).size(), 4) << "only the stand-in's own append";
+    EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a copy stayed behind";
 }
 
 } // namespace
