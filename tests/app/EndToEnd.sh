@@ -184,6 +184,9 @@ wait_for 60 bash -c "! kill -0 $first_pid" || fail "closing the window did not q
 wait "$first_pid" || fail "zovra exited with status $?"
 first_pid=""
 
-written=$(cd "$HOME" && find . -mindepth 1 ! -name 'export-*.csv')
+# Fontconfig's own cache is left out: the library writes one in any program's
+# home when the system's is older than a font folder (as a fresh install can
+# leave it), whatever the program.
+written=$(cd "$HOME" && find . -mindepth 1 ! -name 'export-*.csv' ! -path ./.cache ! -path './.cache/fontconfig*')
 [ -z "$written" ] || fail "written in the home besides the exports: $written"
 echo "PASS"
