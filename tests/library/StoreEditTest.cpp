@@ -171,6 +171,7 @@ TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
     };
     Store store(std::move(services));
     store.add({file("a.wav"), file("b.wav"), file("c.wav")});
+    m_services.releaseAnalyses(); // so that the store's end need not wait for them
     const auto id = [&](int index) { return store.tracks()[index]->id(); };
 
     store.togglePlay(); // a, opening
