@@ -7,6 +7,7 @@
 #include "app/KeyHandler.h"
 #include "app/LaunchArguments.h"
 #include "app/MainWindow.h"
+#include "library/BackgroundWork.h"
 #include "library/Store.h"
 #include "ui/theme/Fonts.h"
 
@@ -73,5 +74,8 @@ bool ApplicationShell::finish(std::chrono::milliseconds grace)
 {
     m_window.reset();
     m_instance.reset();
+    // An export the user asked for is written to its end, window or not;
+    // its toast has nowhere to show.
+    BackgroundWork::waitForDone(BackgroundWork::Lane::exports);
     return m_store->finishAnalyses(grace);
 }

@@ -47,8 +47,9 @@ public:
     static QByteArray activationToken();
 
     // After the event loop: closes the window and stops taking later
-    // launches' files, withdraws the analyses not yet started and gives the
-    // running ones up to `grace` to end. False when some still run: the
+    // launches' files, lets an export being written finish, withdraws the
+    // analyses not yet started and gives the running ones up to `grace` to
+    // end. False when some still run: the
     // process should then end without destroying the shell, since a read
     // that never returns (a dead network mount) would keep it waiting for good.
     bool finish(std::chrono::milliseconds grace);

@@ -14,7 +14,7 @@ Store::Services desktopServices()
     services.analyze = &Engine::analyze;
     services.chooseFilesToAdd = &FileDialogs::chooseFilesAndFolders;
     services.chooseExportPath = &FileDialogs::chooseExportPath;
-    services.openPlayer = &AudioPreview::open;
+    services.openPlayer = &AudioPreview::openInBackground;
     services.revealFile = &FileManager::reveal;
     services.toastWork = std::make_unique<TimerDelayedTask>();
     return services;

@@ -70,12 +70,23 @@ bool LocalListener::listen(const QString& path)
 // pipe for that) and reports a false "invalid vptr". The pointer is our own.
 __attribute__((no_sanitize("vptr"))) void LocalListener::setAccepting(bool on)
 {
-    m_notifier->setEnabled(on);
+    m_notifier->setEnabled(on && !m_paused);
+}
+
+void LocalListener::setPaused(bool paused)
+{
+    if (m_paused == paused || m_notifier == nullptr)
+        return;
+    m_paused = paused;
+    // After running out of descriptors the retry turns accepting back on.
+    if (!m_retry.isActive())
+        setAccepting(true);
 }
 
 void LocalListener::acceptPending()
 {
-    for (;;) {
+    // A connection handed over may pause the listener.
+    while (!m_paused) {
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             auto* socket = new QLocalSocket(this);

@@ -23,6 +23,10 @@ public:
     // read or write it. False when it cannot be made.
     bool listen(const QString& path);
 
+    // While paused, new connections wait in the socket's queue (the kernel's
+    // backlog, in the order they came) and are taken once it resumes.
+    void setPaused(bool paused);
+
 signals:
     // The socket is a child of the listener, connected.
     void connected(QLocalSocket* socket);
@@ -32,6 +36,7 @@ private:
     void setAccepting(bool on);
 
     int m_fd = -1;
+    bool m_paused = false;
     QString m_path;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_retry;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,11 +31,17 @@ namespace {
 // by a zero byte (neither ever holds one). The reader knows the whole size
 // before it takes anything, so a request can never make it reserve more than
 // its limits allow. The listener answers with one byte, the launch confirms
-// with another.
-constexpr quint32 requestMagic = 0x5A4F5634; // "ZOV4"
+// with another, the listener says with a third that it has added the paths.
+// The tag changes with the steps: a launch and a window that count them
+// differently refuse each other instead of losing a file between them.
+constexpr quint32 requestMagic = 0x5A4F5635; // "ZOV5"
 constexpr qint64 headerBytes = 8;
 constexpr char answer = 'k';
 constexpr char confirmation = 'c';
+constexpr char added = 'a';
+// A full queue of connections waiting for the window: tried again this often
+// until the launch's time is up.
+constexpr std::chrono::milliseconds connectRetry{20};
 // Tokens are short printable names ("host-1234-56_TIME789", a UUID); a
 // longer one or one with other bytes is not the desktop's.
 constexpr qsizetype tokenLimit = 1024;
@@ -189,16 +196,16 @@ SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, cons
     const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
     const QDeadlineTimer deadline(timeout);
 
-    // A Unix socket connects at once or not at all, unless the listener's
-    // backlog is full.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EAGAIN && errno != EINPROGRESS)
+    // A Unix socket connects at once or not at all; a listener whose queue
+    // of waiting connections is full refuses with EAGAIN for the while.
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
             return Delivery::nobodyListening;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (!waitFor(fd, POLLOUT, deadline) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0
-            || error != 0)
-            return Delivery::nobodyListening;
+        if (deadline.hasExpired())
+            return Delivery::failed;
+        std::this_thread::sleep_for(connectRetry);
     }
     // Not a byte to a listener of another user's.
     if (!fromSameUser(fd))
@@ -210,7 +217,12 @@ SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, cons
         return Delivery::failed;
     if (readByte(fd, deadline) != answer)
         return Delivery::failed;
-    return writeAll(fd, QByteArray(1, confirmation), deadline) ? Delivery::delivered : Delivery::failed;
+    // Confirmed, the paths are the window's to take; only its word says it
+    // did. An end without it means the window went before taking them.
+    const QDeadlineTimer untilTheWindowGoes(QDeadlineTimer::Forever);
+    if (!writeAll(fd, QByteArray(1, confirmation), untilTheWindowGoes))
+        return Delivery::failed;
+    return readByte(fd, untilTheWindowGoes) == added ? Delivery::delivered : Delivery::failed;
 }
 
 bool SingleInstance::fromSameUser(int fd)
@@ -229,11 +241,10 @@ void SingleInstance::accept(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
-    if (m_oldestFirst.size() >= m_limits.connections)
-        close(m_oldestFirst.first());
-
     Incoming& incoming = m_incoming[socket];
-    m_oldestFirst.append(socket);
+    // The next ones wait in the socket's queue; none that is open is dropped.
+    if (m_incoming.size() >= m_limits.connections)
+        m_listener->setPaused(true);
     incoming.deadline = new QTimer(socket);
     incoming.deadline->setSingleShot(true);
     connect(incoming.deadline, &QTimer::timeout, this, [this, socket] {
@@ -241,7 +252,7 @@ void SingleInstance::accept(QLocalSocket* socket)
         // what already arrived.
         socket->waitForReadyRead(0);
         const auto it = m_incoming.constFind(socket);
-        if (it != m_incoming.cend() && !it->deadline->isActive())
+        if (it != m_incoming.cend() && !it->answered)
             close(socket);
     });
     incoming.deadline->start(m_limits.deadline);
@@ -295,22 +306,38 @@ void SingleInstance::readRequest(QLocalSocket* socket, Incoming& incoming)
     incoming.activationToken = std::move(request->activationToken);
     incoming.received.clear();
     incoming.answered = true;
-    incoming.deadline->start(m_limits.deadline);
-    // Last: a launch that has gone closes the connection right here.
-    socket->putChar(answer);
-    socket->flush();
+    incoming.deadline->stop();
+    if (!reply(socket, answer))
+        close(socket); // the launch has gone, given up on a busy window
 }
 
 void SingleInstance::readConfirmation(QLocalSocket* socket, Incoming& incoming)
 {
-    char reply = 0;
-    if (!socket->getChar(&reply))
+    char byte = 0;
+    if (!socket->getChar(&byte))
         return;
+    if (byte != confirmation) {
+        close(socket);
+        return;
+    }
     const QStringList paths = incoming.paths;
     const QByteArray token = incoming.activationToken;
+    // Added before the word goes out: the launch may end the moment it has it.
+    emit pathsReceived(paths, token);
+    SingleInstance::reply(socket, added);
     close(socket);
-    if (reply == confirmation)
-        emit pathsReceived(paths, token);
+}
+
+bool SingleInstance::reply(QLocalSocket* socket, char byte)
+{
+    // Straight to the descriptor: a byte always fits an emptied socket
+    // buffer, and nothing may stay in a write buffer that close() discards.
+    for (;;) {
+        if (::send(int(socket->socketDescriptor()), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 void SingleInstance::close(QLocalSocket* socket)
@@ -321,7 +348,8 @@ void SingleInstance::close(QLocalSocket* socket)
     it->deadline->stop();
     m_bytesInFlight -= std::max<qint64>(it->declared, 0);
     m_incoming.erase(it);
-    m_oldestFirst.removeOne(socket);
+    if (m_incoming.size() < m_limits.connections)
+        m_listener->setPaused(false);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

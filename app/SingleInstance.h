@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,9 +15,11 @@ class QTimer;
 // sends its request as soon as it is connected, so these only ever stop
 // connections that are not launches of ours.
 struct HandOverLimits {
-    // To deliver the request, and again to confirm the answer.
+    // To deliver the request. An answered connection has none: the launch
+    // confirms at once, and from then on it is owed the final answer.
     std::chrono::milliseconds deadline{2000};
-    // Connections open at once; a new one closes the oldest.
+    // Connections open at once; more wait in the socket's queue, in the order
+    // they came, until one of these ends.
     int connections = 16;
     // The sizes that the requests being read declare, all together.
     qint64 bytesInFlight = 64 * 1024 * 1024;
@@ -31,10 +32,15 @@ struct HandOverLimits {
 // serialised by a lock file beside the socket, so two launches at the same
 // moment cannot both become the listener.
 //
-// A hand-over takes three steps: the launch sends its paths, the listener
-// answers, the launch confirms and ends. The listener takes the paths only
-// on the confirmation, so a launch that gave up waiting for a busy window
-// (and opens its own) never has them added by that window as well.
+// A hand-over takes four steps: the launch sends its paths, the listener
+// answers, the launch confirms, and the listener takes the paths and says so.
+// The launch ends as handed over only on that last word, so a window that
+// closes or drops the connection before it never leaves a launch believing
+// its files arrived. The listener takes the paths only on the confirmation,
+// so a launch that gave up waiting for an answer from a busy window (and
+// opens its own) never has them added by that window as well; and it never
+// closes a connection it has answered, since the launch confirms at once and
+// then waits for the final word for as long as the window is there.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -56,9 +62,15 @@ public:
     Role start(const QStringList& paths, const QByteArray& activationToken = {},
                std::chrono::milliseconds timeout = defaultTimeout);
 
-    enum class Delivery { delivered, nobodyListening, failed };
+    enum class Delivery {
+        delivered,       // the window said it has added the paths
+        nobodyListening, // no socket, or nothing listens on it
+        failed,          // a listener did not take them: busy, full, gone, or not this user's
+    };
     // The hand-over alone, with no application object needed: a launch with
-    // files for a running window needs no display.
+    // files for a running window needs no display. `timeout` bounds the wait
+    // for the window's answer; once answered and confirmed, the launch waits
+    // for the final word as long as the connection stays open.
     static Delivery deliver(const QString& socketPath, const QStringList& paths, const QByteArray& activationToken,
                             std::chrono::milliseconds timeout = defaultTimeout);
 
@@ -93,11 +105,12 @@ private:
     void readConfirmation(QLocalSocket* socket, Incoming& incoming);
     void close(QLocalSocket* socket);
     static bool fromSameUser(int fd);
+    // One byte of ours on the connection; false when the launch has gone.
+    static bool reply(QLocalSocket* socket, char byte);
 
     QString m_socketPath;
     HandOverLimits m_limits;
     LocalListener* m_listener;
     QHash<QLocalSocket*, Incoming> m_incoming;
-    QList<QLocalSocket*> m_oldestFirst;
     qint64 m_bytesInFlight = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AudioStream;
@@ -20,8 +21,12 @@ class QAudioSink;
 // must show.
 class AudioPreview final : public PreviewPlayer {
 public:
-    // Null when the file cannot be decoded or there is no sound output.
-    static std::unique_ptr<PreviewPlayer> open(const QString& path);
+    using Opened = std::function<void(std::unique_ptr<PreviewPlayer> player)>;
+    // Opens the file and decodes its first frame on a worker thread (a file
+    // on a dead network mount may never answer), then gives `opened` the
+    // player on the calling thread, the main thread: null when the file
+    // cannot be decoded or there is no sound output.
+    static void openInBackground(const QString& path, Opened opened);
     ~AudioPreview() override;
 
     void play() override;

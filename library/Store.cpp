@@ -1,12 +1,14 @@
 #include "library/Store.h"
 
+#include "library/BackgroundWork.h"
 #include "library/files/AudioFiles.h"
 #include "library/files/CsvFormat.h"
 #include "library/files/LocalPath.h"
+#include "library/files/ReplacementFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSaveFile>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -153,7 +155,7 @@ void Store::removeSelected()
     const int index = indexOf(m_selection);
     if (index < 0)
         return;
-    if (m_playing == m_selection)
+    if (m_playing == m_selection || m_opening == m_selection)
         stop();
     emit tracksAboutToBeRemoved(index, index);
     forget(*m_tracks[index]);
@@ -201,23 +203,32 @@ void Store::togglePlay()
     const Track* track = selected();
     if (!track)
         return;
-    if (m_playing == track->id()) {
+    if (m_playing == track->id() || m_opening == track->id()) {
         stop();
         return;
     }
     stop();
-    std::unique_ptr<PreviewPlayer> player = m_openPlayer(track->path());
-    if (!player) {
-        flash(QStringLiteral("Can't play"));
-        return;
-    }
-    m_player = std::move(player);
-    m_player->play();
-    setPlaying(track->id());
+    const QUuid id = track->id();
+    const quint64 opening = ++m_openings;
+    m_opening = id;
+    m_openPlayer(track->path(), [store = QPointer<Store>(this), id, opening](std::unique_ptr<PreviewPlayer> player) {
+        if (!store || store->m_openings != opening)
+            return; // stopped, or another preview asked for since
+        store->m_opening = QUuid();
+        if (!player) {
+            store->flash(QStringLiteral("Can't play"));
+            return;
+        }
+        store->m_player = std::move(player);
+        store->m_player->play();
+        store->setPlaying(id);
+    });
 }
 
 void Store::stop()
 {
+    ++m_openings; // an open still running is dropped when it ends
+    m_opening = QUuid();
     if (m_player) {
         m_player->stop();
         m_player.reset();
@@ -267,15 +278,19 @@ void Store::exportCSV()
     for (const auto& track : std::as_const(analysed))
         text += CsvFormat::line(track->path(), *track->result(), track->bpmFactor());
 
-    // Written beside the target and renamed over it, so a failed write
-    // leaves an existing file as it was. The flush is checked here: a text
-    // smaller than the write buffer only reaches the file in commit(), which
-    // renames even when that last write fails. Left uncommitted, the
-    // temporary file is removed.
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
-                         && file.commit();
-    flash(written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
+    // Off the main thread: a slow or dead network folder must not freeze the
+    // window. The export lane writes one file at a time, in order.
+    ++m_exportsRunning;
+    auto written = std::make_shared<bool>(false);
+    BackgroundWork::run(
+        BackgroundWork::Lane::exports,
+        [target, text = std::move(text), written] { *written = replaceFileContents(target, text); },
+        [store = QPointer<Store>(this), written] {
+            if (!store)
+                return;
+            --store->m_exportsRunning;
+            store->flash(*written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
+        });
 }
 
 void Store::setBpmFactor(const QUuid& id, double factor)

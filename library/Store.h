@@ -44,14 +44,17 @@ public:
     // application fills them with the real ones (the engine, the dialogs,
     // the sound output, the file manager, the event loop's timer); tests
     // with fakes.
+    using PlayerOpened = std::function<void(std::unique_ptr<PreviewPlayer> player)>;
     struct Services {
         Analyzer analyze;
         // Files and folders picked to add, in the dialog's order; empty when cancelled.
         std::function<QStringList()> chooseFilesToAdd;
         // Where to write the export; empty when cancelled.
         std::function<QString()> chooseExportPath;
-        // Null when the file cannot be played.
-        std::function<std::unique_ptr<PreviewPlayer>(const QString& path)> openPlayer;
+        // Opens the file for a preview without holding up the caller (a file
+        // on a dead network mount may never answer), then gives `opened` the
+        // player, or null when the file cannot be played, on the main thread.
+        std::function<void(const QString& path, PlayerOpened opened)> openPlayer;
         // Shows the track's file in the desktop's file manager.
         std::function<void(const Track& track)> revealFile;
         std::unique_ptr<DelayedTask> toastWork;
@@ -107,7 +110,9 @@ public:
     // Withdraws analyses not yet started, stops the preview, empties the list.
     void clear();
 
-    // Starts the selected track's preview, or stops it when it is the one playing.
+    // Starts the selected track's preview, or stops it when it is the one
+    // playing or being opened. The preview starts once its file is open, or
+    // "Can't play" shows; a stop or another start before then drops it.
     void togglePlay();
     void stop();
 
@@ -117,7 +122,12 @@ public:
     void flash(const QString& text);
 
     // Writes the analysed tracks to a CSV file picked in the save dialog.
+    // The text is made at once; the file is written away from the main
+    // thread, durably, and "Exported" or "Couldn't save" shows when it is
+    // done. An export asked for while one is written is written after it.
     void exportCSV();
+    // An export is being written.
+    bool exporting() const { return m_exportsRunning > 0; }
 
     // The user's halving or doubling of a listed track's tempo (0.5, 1.0 or
     // 2.0); an id that is not listed changes nothing.
@@ -155,7 +165,7 @@ private:
     Analyzer m_analyze;
     std::function<QStringList()> m_chooseFilesToAdd;
     std::function<QString()> m_chooseExportPath;
-    std::function<std::unique_ptr<PreviewPlayer>(const QString&)> m_openPlayer;
+    std::function<void(const QString&, PlayerOpened)> m_openPlayer;
     std::function<void(const Track&)> m_revealFile;
 
     QList<std::shared_ptr<Track>> m_tracks;
@@ -171,5 +181,10 @@ private:
     MainThreadInbox m_inbox;
     QThreadPool m_queue;
     std::unique_ptr<PreviewPlayer> m_player;
+    // The track whose preview is being opened, and the number of the open:
+    // only the latest one may start.
+    QUuid m_opening;
+    quint64 m_openings = 0;
+    int m_exportsRunning = 0;
     std::unique_ptr<DelayedTask> m_toastWork;
 };

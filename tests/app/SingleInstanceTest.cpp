@@ -1,10 +1,12 @@
 #include "app/SingleInstance.h"
 
 #include "library/files/LocalPath.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -44,7 +47,7 @@ QByteArray request(const QByteArray& payload, std::optional<quint32> declared = 
 {
     QByteArray length(4, Qt::Uninitialized);
     qToBigEndian(declared.value_or(quint32(payload.size())), length.data());
-    return QByteArray::fromHex("5a4f5634") + length + payload;
+    return QByteArray::fromHex("5a4f5635") + length + payload;
 }
 
 // A connection of the test's own, which sends what it is told.
@@ -305,13 +308,14 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    const QByteArray tag = QByteArray::fromHex("5a4f5634");
+    const QByteArray tag = QByteArray::fromHex("5a4f5635");
     const QByteArray garbage[] = {
         QByteArray(64, '\x7f'),
         tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
         tag + QByteArray::fromHex("00000005") + "a.wav",         // a path without its end
         tag + QByteArray::fromHex("00000000"),                   // not even a token
-        QByteArray::fromHex("5a4f5633") + QByteArray::fromHex("00000006") + "a.wav" + '\0', // the older request
+        QByteArray::fromHex("5a4f5633") + QByteArray::fromHex("00000006") + "a.wav" + '\0', // older requests
+        QByteArray::fromHex("5a4f5634") + QByteArray::fromHex("00000007") + '\0' + "a.wav" + '\0',
     };
     for (const QByteArray& bytes : garbage) {
         QLocalSocket intruder;
@@ -404,8 +408,8 @@ TEST_F(SingleInstanceTest, LaunchTellsNothingToAListenerOfAnotherUser)
     ::close(heard[0]);
 }
 
-// Connections that do not finish in time are closed, and their paths, if
-// any, never taken.
+// Connections that do not deliver their request in time are closed, and
+// their paths, if any, never taken.
 TEST_F(SingleInstanceTest, ConnectionsHaveADeadline)
 {
     SingleInstance first(socketPath());
@@ -417,7 +421,6 @@ TEST_F(SingleInstanceTest, ConnectionsHaveADeadline)
         {"sends nothing", {}},
         {"sends half the header", whole.first(4)},
         {"sends part of its paths", whole.first(12)},
-        {"never confirms the answer", whole},
     };
     std::vector<std::unique_ptr<QLocalSocket>> connections;
     for (const auto& [stall, bytes] : stalls)
@@ -427,24 +430,81 @@ TEST_F(SingleInstanceTest, ConnectionsHaveADeadline)
     EXPECT_EQ(received.count(), 0);
 }
 
-// Connections beyond the limit close the oldest; a launch still gets through.
-TEST_F(SingleInstanceTest, OpenConnectionsAreCapped)
+// Once the window has answered, the launch is owed the final word: the
+// connection stays open, however long the confirmation takes and however
+// many connections come after it, the paths are taken on the confirmation
+// only and said to be added only once they are. Connections past the cap
+// wait their turn; a launch that cannot get one in its time learns it and
+// opens its own window, and its paths are never taken by this one.
+TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
 {
-    SingleInstance first(socketPath(), HandOverLimits{.deadline = 1h, .connections = 4});
+    SingleInstance first(socketPath(), HandOverLimits{.deadline = 300ms, .connections = 2});
     ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
-    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+    QStringList taken;
+    QObject::connect(&first, &SingleInstance::pathsReceived, [&](const QStringList& paths) { taken += paths; });
+    const auto answeredLaunch = [&](const char* path) {
+        auto socket = connectTo(socketPath(), request(QByteArray(1, '\0') + path + '\0'));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        EXPECT_EQ(socket->peek(1), "k");
+        return socket;
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> answered;
+    answered.push_back(answeredLaunch("/music/a.wav"));
+    answered.push_back(answeredLaunch("/music/b.wav"));
 
+    // The cap is reached: a launch waits, gives up and opens its own window.
+    auto late = std::async(std::launch::async,
+                           [&] { return SingleInstance::deliver(socketPath(), {"/music/late.wav"}, {}, 500ms); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.wait_for(0s) == std::future_status::ready; }, processTimeoutMs));
+    EXPECT_EQ(late.get(), SingleInstance::Delivery::failed);
+    // Well past the deadline, with idle connections coming and going.
     std::vector<std::unique_ptr<QLocalSocket>> idle;
-    for (int i = 0; i < 10; ++i)
-        idle.push_back(connectTo(socketPath()));
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(closedByTheListener(*idle[size_t(i)])) << "connection " << i;
-    for (int i = 6; i < 10; ++i)
-        EXPECT_EQ(idle[size_t(i)]->state(), QLocalSocket::ConnectedState) << "connection " << i;
+        idle.push_back(connectTo(socketPath()));
+    QTest::qWait(1000);
+    for (const auto& socket : answered)
+        EXPECT_EQ(socket->state(), QLocalSocket::ConnectedState);
+    EXPECT_TRUE(taken.isEmpty());
 
-    EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
-    EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
+    for (const auto& socket : answered) {
+        socket->read(1);
+        socket->putChar('c');
+        socket->flush();
+    }
+    for (const auto& socket : answered) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        EXPECT_EQ(socket->read(1), "a");
+    }
+    EXPECT_EQ(taken, QStringList({"/music/a.wav", "/music/b.wav"}));
+
+    // The launch that gave up is read once a place is free, and not taken.
+    EXPECT_EQ(runProbe({"/music/next.wav"}), "handed-over");
+    EXPECT_EQ(taken, QStringList({"/music/a.wav", "/music/b.wav", "/music/next.wav"}));
+}
+
+// A window that goes after the launch's confirmation but before its final
+// word (it crashed, or was closed just then) may not have added the paths:
+// the launch does not end as handed over, it opens its own window.
+TEST_F(SingleInstanceTest, WindowThatGoesBeforeItsFinalWordLeavesTheLaunchToOpenItsOwn)
+{
+    QLocalServer window;
+    ASSERT_TRUE(window.listen(socketPath()));
+    auto launch = std::async(std::launch::async,
+                             [&] { return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, {}); });
+    ASSERT_TRUE(window.waitForNewConnection(processTimeoutMs));
+    QLocalSocket* connection = window.nextPendingConnection();
+    const QByteArray expected = request(QByteArray(1, '\0') + "/music/a.wav" + '\0');
+    QByteArray got;
+    while (got.size() < expected.size() && connection->waitForReadyRead(processTimeoutMs))
+        got += connection->readAll();
+    EXPECT_EQ(got, expected);
+    connection->putChar('k');
+    connection->flush();
+    ASSERT_TRUE(connection->waitForReadyRead(processTimeoutMs));
+    EXPECT_EQ(connection->readAll(), "c");
+    connection->abort();
+
+    EXPECT_EQ(launch.get(), SingleInstance::Delivery::failed);
 }
 
 // What the requests being read declare is capped all together: a request
@@ -514,3 +574,81 @@ TEST_F(SingleInstanceTest, LaunchThatGaveUpIsNotAddedByTheBusyWindowToo)
 }
 
 } // namespace
+
+namespace {
+
+// Another process of the user's that keeps `count` connections open to the
+// socket, making a new one whenever the listener closes one.
+class ConnectionHog {
+public:
+    ConnectionHog(const QString& socketPath, int count) : m_socketPath(socketPath)
+    {
+        for (int i = 0; i < count; ++i)
+            open();
+    }
+
+private:
+    void open()
+    {
+        auto* socket = new QLocalSocket(&m_owner);
+        QObject::connect(socket, &QLocalSocket::disconnected, &m_owner, [this, socket] {
+            socket->deleteLater();
+            open();
+        });
+        socket->connectToServer(m_socketPath);
+    }
+
+    QString m_socketPath;
+    QObject m_owner;
+};
+
+} // namespace
+
+// Launches started all at once, as a file manager opening a selection with
+// one launch per file does, while another process of the user holds as many
+// connections as the listener takes at a time: every path ends in exactly one
+// window, the listener's when its launch ended 0 saying it handed over, the
+// launch's own otherwise.
+TEST_F(SingleInstanceTest, BurstsOfLaunchesLoseNoFile)
+{
+    for (const int launches : {60, 150}) {
+        SCOPED_TRACE(launches);
+        QTemporaryDir dir;
+        const QString socket = QDir(dir.path()).filePath("zovra.socket");
+        SingleInstance window(socket);
+        ASSERT_EQ(window.start({}), SingleInstance::Role::primary);
+        QStringList arrived;
+        QObject::connect(&window, &SingleInstance::pathsReceived,
+                         [&](const QStringList& paths) { arrived += paths; });
+        const ConnectionHog hog(socket, HandOverLimits{}.connections);
+
+        std::vector<std::unique_ptr<QProcess>> probes;
+        for (int i = 0; i < launches; ++i) {
+            probes.push_back(std::make_unique<QProcess>());
+            probes.back()->start(ZOVRA_INSTANCE_PROBE, {socket, "1", QString("/music/t%1.wav").arg(i, 3, 10, QChar('0'))});
+        }
+        const auto allDone = [&] {
+            return std::all_of(probes.cbegin(), probes.cend(),
+                               [](const auto& probe) { return probe->state() == QProcess::NotRunning; });
+        };
+        ASSERT_TRUE(QTest::qWaitFor(allDone, 4 * processTimeoutMs));
+
+        QStringList handedOver;
+        QStringList ownWindow;
+        for (const auto& probe : probes) {
+            const QString path = probe->arguments().last();
+            const QString role = QString::fromUtf8(probe->readAllStandardOutput()).trimmed();
+            if (role == "handed-over" && probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0)
+                handedOver << path;
+            else
+                ownWindow << path;
+        }
+        std::cout << "burst of " << launches << ": " << arrived.size() << " of " << launches
+                  << " files arrived in the window, " << ownWindow.size() << " launches opened their own\n";
+        arrived.sort();
+        handedOver.sort();
+        EXPECT_EQ(arrived.join(' '), handedOver.join(' '))
+            << "a launch that ended 0 had its file lost, or one is in two windows";
+        EXPECT_EQ(arrived.size() + ownWindow.size(), launches);
+    }
+}

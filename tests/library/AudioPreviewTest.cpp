@@ -175,22 +175,20 @@ TEST_F(AudioPreviewFiles, NamesAreLocalFilesNotAddresses)
 
 // With the platform's audio output unavailable (see TestMain), a file that
 // decodes fine cannot play either: the real player fails the way an
-// unplayable file does, before togglePlay returns, instead of showing Stop
-// over silence.
+// unplayable file does, instead of showing Stop over silence.
 TEST_F(AudioPreviewFiles, WithoutSoundOutputNothingPlays)
 {
     ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty());
     ASSERT_TRUE(makeSine(path("fine.wav"), {}));
     ASSERT_TRUE(AudioStream::open(path("fine.wav"), stereoFloat(44100)));
-    EXPECT_FALSE(AudioPreview::open(path("fine.wav")));
 
     FakeStoreServices fakes;
     Store::Services services = fakes.services();
-    services.openPlayer = &AudioPreview::open;
+    services.openPlayer = &AudioPreview::openInBackground;
     Store store(std::move(services));
     store.add({path("fine.wav")});
     store.togglePlay();
-    EXPECT_EQ(store.toast(), "Can't play");
+    EXPECT_TRUE(eventually([&] { return store.toast() == "Can't play"; }));
     EXPECT_TRUE(store.playing().isNull());
 }
 

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 
+#include <vector>
+
 namespace {
 
 using StoreEdit = StoreFixture;
@@ -147,6 +149,57 @@ TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
     EXPECT_EQ(m_store->toast(), "Can't play");
     EXPECT_TRUE(m_store->playing().isNull());
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
+}
+
+// Files that take their time to open (a slow or dead network mount): Play
+// returns at once and the preview starts once its file is open; Stop, Play
+// on another track or removing the track before then drops that open, and
+// an open that ends late starts nothing.
+TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
+{
+    Store::Services services = m_services.services();
+    std::vector<std::pair<QString, Store::PlayerOpened>> opening; // the opens not yet answered
+    services.openPlayer = [&](const QString& path, Store::PlayerOpened opened) {
+        opening.emplace_back(QFileInfo(path).fileName(), std::move(opened));
+    };
+    const auto answer = [&](const QString& name, bool playable) {
+        for (auto& [file, opened] : opening)
+            if (file == name)
+                opened(playable ? std::make_unique<LoggingPlayer>(name, m_services.playerLog,
+                                                                  LoggingPlayer::Drops::unlogged)
+                                : nullptr);
+    };
+    Store store(std::move(services));
+    store.add({file("a.wav"), file("b.wav"), file("c.wav")});
+    m_services.releaseAnalyses(); // so that the store's end need not wait for them
+    const auto id = [&](int index) { return store.tracks()[index]->id(); };
+
+    store.togglePlay(); // a, opening
+    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_TRUE(store.toast().isEmpty());
+    answer("a.wav", true);
+    EXPECT_EQ(store.playing(), id(0));
+
+    store.togglePlay(); // stops a
+    store.togglePlay(); // a again, opening
+    store.togglePlay(); // and stopped before it opened
+    store.move(1);
+    store.togglePlay(); // b, opening
+    answer("a.wav", true); // both late answers for a start nothing
+    EXPECT_TRUE(store.playing().isNull());
+    store.move(1);
+    store.togglePlay(); // c instead of b
+    answer("b.wav", true);
+    EXPECT_TRUE(store.playing().isNull());
+    answer("c.wav", false);
+    EXPECT_EQ(store.toast(), "Can't play");
+    EXPECT_TRUE(store.playing().isNull());
+
+    store.togglePlay(); // c again, opening
+    store.removeSelected();
+    answer("c.wav", true);
+    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav"}));
 }
 
 TEST_F(StoreEdit, StopWithNothingPlayingIsHarmless)

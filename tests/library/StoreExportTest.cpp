@@ -1,4 +1,5 @@
 #include "tests/library/StoreFixture.h"
+#include "tests/support/FaultyMount.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -10,7 +11,15 @@
 
 namespace {
 
-using StoreExport = StoreFixture;
+class StoreExport : public StoreFixture {
+protected:
+    // Exports and waits until the file is written and the toast says how it went.
+    void exportAndWait()
+    {
+        m_store->exportCSV();
+        ASSERT_TRUE(eventually([&] { return !m_store->exporting(); }, 60000));
+    }
+};
 
 QByteArray contents(const QString& path)
 {
@@ -64,7 +73,7 @@ TEST_F(StoreExport, AnalysedTracksInListOrderWithTheShownTempo)
     m_store->tracks()[2]->setBpmFactor(2.0);
     m_services.exportTarget = path("out.csv");
 
-    m_store->exportCSV();
+    exportAndWait();
 
     EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(first, "64") + lineFor(quoted, "128"));
     EXPECT_EQ(m_store->toast(), "Exported");
@@ -77,10 +86,10 @@ TEST_F(StoreExport, ExportingAgainReplacesTheFile)
     m_store->add({song, file("b.wav")});
     ASSERT_TRUE(finishAnalyses());
     m_services.exportTarget = path("out.csv");
-    m_store->exportCSV();
+    exportAndWait();
     m_store->removeSelected();
 
-    m_store->exportCSV();
+    exportAndWait();
 
     EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(path("b.wav"), "64"));
     EXPECT_TRUE(m_root.entryList(QDir::Files | QDir::Hidden).filter("out.csv").size() == 1)
@@ -90,12 +99,12 @@ TEST_F(StoreExport, ExportingAgainReplacesTheFile)
 TEST_F(StoreExport, NothingHappensWithoutAnalysedTracks)
 {
     m_services.exportTarget = path("out.csv");
-    m_store->exportCSV(); // empty library
+    exportAndWait(); // empty library
 
     m_store->add({file("bad.wav"), file("pending.wav")});
     m_services.analyzer->release("bad.wav");
     ASSERT_TRUE(eventually([&] { return m_store->tracks()[0]->state() == Track::State::failed; }));
-    m_store->exportCSV(); // one failed, one still analysing
+    exportAndWait(); // one failed, one still analysing
 
     EXPECT_EQ(m_services.saveDialogRuns, 0);
     EXPECT_FALSE(QFile::exists(m_services.exportTarget));
@@ -107,7 +116,7 @@ TEST_F(StoreExport, CancelledDialogWritesNothing)
     m_store->add({file("a.wav")});
     ASSERT_TRUE(finishAnalyses());
     m_services.exportTarget.clear();
-    m_store->exportCSV();
+    exportAndWait();
     EXPECT_EQ(m_services.saveDialogRuns, 1);
     EXPECT_TRUE(m_store->toast().isEmpty());
 }
@@ -120,14 +129,14 @@ TEST_F(StoreExport, FailedWriteSaysSoAndLeavesTheTargetAlone)
     // A folder in the way of the final rename: nothing can replace it.
     const QString inTheWay = file("blocked.csv/keep.txt");
     m_services.exportTarget = path("blocked.csv");
-    m_store->exportCSV();
+    exportAndWait();
     EXPECT_EQ(m_store->toast(), "Couldn't save");
     EXPECT_EQ(contents(inTheWay), "x");
 
     // A folder that does not exist.
     m_store->flash("");
     m_services.exportTarget = path("gone/out.csv");
-    m_store->exportCSV();
+    exportAndWait();
     EXPECT_EQ(m_store->toast(), "Couldn't save");
 
     EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden), QStringList{"a.wav"}) << "no temporary file left";
@@ -143,7 +152,7 @@ TEST_F(StoreExport, FailedWriteKeepsAnExistingFileUnchanged)
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
     m_services.exportTarget = target;
 
-    m_store->exportCSV();
+    exportAndWait();
 
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(m_store->toast(), "Couldn't save");
@@ -172,7 +181,7 @@ TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
 
         {
             const FileSizeLimit limit(1024);
-            m_store->exportCSV();
+            exportAndWait();
         }
 
         EXPECT_EQ(m_store->toast(), "Couldn't save");
@@ -180,10 +189,61 @@ TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
         EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden).filter(".csv"), QStringList{"out.csv"})
             << "no temporary file left";
 
-        m_store->exportCSV(); // and without the limit the same export works
+        exportAndWait(); // and without the limit the same export works
         EXPECT_EQ(m_store->toast(), "Exported");
         EXPECT_EQ(contents(m_services.exportTarget), expected);
     }
+}
+
+// Network and FUSE mounts report write-back errors and quota only when the
+// file is closed or synced: the export must say so and keep the old file.
+TEST_F(StoreExport, FailedCloseOrFsyncSaysSoAndKeepsTheOldFile)
+{
+    m_store->add({file("a.wav")});
+    ASSERT_TRUE(finishAnalyses());
+    const QByteArray old = "File,Key,Wheel,BPM,Alt Key,Length,Path\nx\n";
+    for (const auto mode : {FaultyMount::Mode::flushFails, FaultyMount::Mode::fsyncFails}) {
+        SCOPED_TRACE(int(mode));
+        FaultyMount mount(mode, {{"old.csv", old}});
+        if (!mount.isMounted())
+            GTEST_SKIP() << "FUSE cannot be mounted here";
+        m_services.exportTarget = mount.path("old.csv");
+        m_store->flash("");
+
+        exportAndWait();
+
+        EXPECT_EQ(m_store->toast(), "Couldn't save");
+        EXPECT_EQ(contents(mount.path("old.csv")), old);
+        EXPECT_EQ(QDir(mount.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"})
+            << "no temporary file left";
+    }
+}
+
+// On a folder whose writes take a while (a slow network share) the window
+// goes on while the file is written; the toast comes when it is. An export
+// asked for meanwhile is written after the first, never into it.
+TEST_F(StoreExport, WritesAwayFromTheMainThreadOneExportAfterTheOther)
+{
+    const QString first = file("a.wav");
+    const QString second = file("b.wav");
+    m_store->add({first, second});
+    ASSERT_TRUE(finishAnalyses());
+    FaultyMount mount(FaultyMount::Mode::slowWrites, {{"out.csv", "earlier export\n"}}, 1.0);
+    if (!mount.isMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    m_services.exportTarget = mount.path("out.csv");
+
+    m_store->exportCSV();
+    EXPECT_TRUE(m_store->exporting());
+    EXPECT_EQ(m_store->toast(), "") << "the toast waits for the file";
+    m_store->removeSelected(); // the list changes while the file is written
+    m_store->exportCSV();
+    EXPECT_EQ(m_services.saveDialogRuns, 2);
+
+    ASSERT_TRUE(eventually([&] { return !m_store->exporting(); }, 60000));
+    EXPECT_EQ(m_store->toast(), "Exported");
+    EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(second, "64"));
+    EXPECT_EQ(QDir(mount.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
 }
 
 } // namespace

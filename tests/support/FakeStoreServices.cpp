@@ -114,11 +114,13 @@ Store::Services FakeStoreServices::services()
         ++saveDialogRuns;
         return exportTarget;
     };
-    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path) -> std::unique_ptr<PreviewPlayer> {
+    // At once, as a file on a local disk opens.
+    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Store::PlayerOpened& opened) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith("unplayable"))
-            return nullptr;
-        return std::make_unique<LoggingPlayer>(name, log, drops);
+            opened(nullptr);
+        else
+            opened(std::make_unique<LoggingPlayer>(name, log, drops));
     };
     services.revealFile = [this](const Track& track) { revealed << track.name(); };
     auto timer = std::make_unique<ManualDelayedTask>();
