@@ -246,6 +246,7 @@ TEST_F(MainWindowTest, ShortcutsCallTheStoreWhileTheBarIsHidden)
     m_services.exportTarget = QDir(m_dir.path()).absoluteFilePath("out.csv");
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(m_services.saveDialogRuns, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
     QFile written(m_services.exportTarget);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), 3); // header and two tracks

@@ -41,10 +41,14 @@ TEST_F(NarratorTest, EveryToastIsSaidAsItAppears)
     add({"a.wav"});
     m_said.clear();
     m_store->copy("Am 64");
+    // Exports are written away from the main thread; each toast comes when
+    // its write is done.
     m_services.exportTarget = m_root.filePath("out.csv");
     m_store->exportCSV();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
     m_services.exportTarget = m_root.filePath("missing/folder/out.csv");
     m_store->exportCSV();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
     m_services.toastTimer->fire(); // the toast going is not said
     EXPECT_EQ(said(), QStringList({"Copied  Am 64", "Exported", "Couldn't save"}));
 }
