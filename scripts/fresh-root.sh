@@ -64,18 +64,22 @@ elapsed() { # START
   printf '%dm%02ds' $((s / 60)) $((s % 60))
 }
 
+# The host's Debian mirror serves the new root too.
+host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+mirror=$(apt-get indextargets --format '$(REPO_URI)' "Release: $host_release" 'Origin: Debian' | head -n 1)
+[ -n "$mirror" ] || { echo "$0: no Debian mirror for $host_release in apt's sources" >&2; exit 2; }
+
 start=$(date +%s)
 echo "== debootstrap $release (minbase + git, sudo)"
-debootstrap --variant=minbase --include=git,sudo "$release" "$root" http://deb.debian.org/debian \
+debootstrap --variant=minbase --include=git,sudo "$release" "$root" "$mirror" \
   >"$results/debootstrap.log" 2>&1 || { tail -n 30 "$results/debootstrap.log"; exit 1; }
 echo "root made in $(elapsed "$start")"
 
-# The host's sources, with this release's suite names.
-host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# The host's Debian sources (those on its mirror), with this release's suite names.
 rm -f "$root/etc/apt/sources.list"
 for sources in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; do
   [ -f "$sources" ] || continue
-  grep -q 'debian\.org' "$sources" || continue
+  grep -qF "${mirror%/}" "$sources" || continue
   sed "s/\b$host_release\b/$release/g" "$sources" >"$root/etc/apt/sources.list.d/$(basename "$sources")"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
