@@ -4,12 +4,13 @@
 # makes a minimal root with debootstrap (minbase, plus git and sudo only),
 # clones this repository's BRANCH (default main; its last commit, not the
 # working tree) into a user's home there, and runs `./dev.sh test` as that user
-# (who may use sudo, as the README expects). Then it installs the package that
-# run made, with its declared dependencies, and starts `./dev.sh run` on a
-# virtual display for a screenshot. It prints the time and the result of each
-# step; the log, the screenshot, the package and lintian's and appstreamcli's
-# output stay in $ZOVRA_ROOTS/RELEASE-results/. The root is unmounted and
-# deleted on exit, whatever happened.
+# (who may use sudo, as the README expects). Then it checks the package that
+# run made with the release's lintian and appstreamcli, installs it on a second
+# fresh root that has nothing else (scripts/fresh-install.sh), and starts
+# `./dev.sh run` on a virtual display for a screenshot. It prints the time and
+# the result of each step; the log, the screenshot, the package and lintian's,
+# the install's and appstreamcli's output stay in $ZOVRA_ROOTS/RELEASE-results/.
+# The roots are unmounted and deleted on exit, whatever happened.
 # Needs root and debootstrap; apt's sources for the new root are the host's,
 # with the release's suites.
 #   ZOVRA_ROOTS   where the root and the results go (default /var/tmp/zovra-roots)
@@ -38,24 +39,8 @@ rm -rf "$results"
 mkdir -p "$results"
 exec > >(tee "$results/log.txt") 2>&1
 
-# Every process still running inside the root, then every mount under it
-# (innermost first), then the root itself; never a file outside it.
-cleanup() {
-  set +e
-  for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
-  done
-  sleep 1
-  findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r mount; do
-    umount "$mount" 2>/dev/null || umount -l "$mount"
-  done
-  if findmnt -rn -o TARGET | grep -qF "$root/"; then
-    echo "$0: something is still mounted under $root; left in place" >&2
-    return
-  fi
-  rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/minimal-root.sh"
+trap 'minimal_root_remove "$root"' EXIT
 # Stopped by a signal, it still cleans up (through the EXIT trap).
 trap 'exit 130' INT TERM HUP
 
@@ -64,31 +49,10 @@ elapsed() { # START
   printf '%dm%02ds' $((s / 60)) $((s % 60))
 }
 
-# The host's Debian mirror serves the new root too.
-host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(apt-get indextargets --format '$(REPO_URI)' "Release: $host_release" 'Origin: Debian' | head -n 1)
-[ -n "$mirror" ] || { echo "$0: no Debian mirror for $host_release in apt's sources" >&2; exit 2; }
-
 start=$(date +%s)
 echo "== debootstrap $release (minbase + git, sudo)"
-debootstrap --variant=minbase --include=git,sudo "$release" "$root" "$mirror" \
-  >"$results/debootstrap.log" 2>&1 || { tail -n 30 "$results/debootstrap.log"; exit 1; }
+minimal_root_make "$release" "$root" git,sudo "$results/debootstrap.log"
 echo "root made in $(elapsed "$start")"
-
-# The host's Debian sources (those on its mirror), with this release's suite names.
-rm -f "$root/etc/apt/sources.list"
-for sources in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; do
-  [ -f "$sources" ] || continue
-  grep -qF "${mirror%/}" "$sources" || continue
-  sed "s/\b$host_release\b/$release/g" "$sources" >"$root/etc/apt/sources.list.d/$(basename "$sources")"
-done
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# sudo looks the machine's name up.
-printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$root/etc/hosts"
-
-for dir in proc sys dev dev/pts dev/shm; do
-  mount --bind "/$dir" "$root/$dir"
-done
 
 useradd --root "$root" --create-home --shell /bin/bash dev
 echo 'dev ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/dev"
@@ -118,10 +82,11 @@ if [ -n "$deb" ]; then
   as_dev "lintian --fail-on error,warning --display-info build/$(basename "$deb")" \
     >"$results/lintian.txt" 2>&1 && echo "lintian: clean" || { echo "lintian: FAILED"; status=1; }
   cat "$results/lintian.txt"
-  as_dev "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/$(basename "$deb")" \
-    >"$results/install.txt" 2>&1 && echo "installed with its dependencies" \
-    || { tail -n 20 "$results/install.txt"; status=1; }
-  as_dev 'zovra --version && zovra-cli --version' || status=1
+  # apt's checks, as the programs' on a machine that has only what the package declares.
+  ZOVRA_ROOTS=$roots "$(dirname "$0")/fresh-install.sh" "$release" "$deb" >"$results/install.txt" 2>&1 \
+    && echo "installs on a fresh $release root" || status=1
+  cat "$results/install.txt"
+  as_dev 'sudo apt-get install -y -qq ./build/'"$(basename "$deb")" >/dev/null 2>&1 || status=1
   as_dev 'appstreamcli validate --pedantic /usr/share/metainfo/*.metainfo.xml' \
     >"$results/appstream.txt" 2>&1 || status=1
   cat "$results/appstream.txt"

@@ -95,8 +95,14 @@ through_dialog() {
   xdotool windowfocus --sync "$(dialog_id "$title")"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 15 "$path"
-  xdotool key --clearmodifiers Return
-  wait_for 60 bash -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null" || fail "the $title dialog stayed"
+  # Under heavy load a Return was once lost (the dialog stayed with the path
+  # typed): confirm again while the dialog stays.
+  for press in 1 2 3; do
+    xdotool key --clearmodifiers Return
+    if wait_for 20 bash -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null"; then return; fi
+    xdotool windowfocus --sync "$(dialog_id "$title")"
+  done
+  fail "the $title dialog stayed"
 }
 
 "$zovra" "$music/One.wav" "$music/Two.flac" &
