@@ -87,7 +87,9 @@ if [ -n "$deb" ]; then
     && echo "installs on a fresh $release root" || status=1
   cat "$results/install.txt"
   as_dev 'sudo apt-get install -y -qq ./build/'"$(basename "$deb")" >/dev/null 2>&1 || status=1
-  as_dev 'appstreamcli validate --pedantic /usr/share/metainfo/*.metainfo.xml' \
+  # The package's own file, offline: other packages' files and whether
+  # web sites answer are no check of the package.
+  as_dev 'appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.zovra.zovra.metainfo.xml' \
     >"$results/appstream.txt" 2>&1 || status=1
   cat "$results/appstream.txt"
 fi
