@@ -6,6 +6,9 @@
 #include "library/files/LocalPath.h"
 
 #include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
@@ -16,6 +19,12 @@ AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, An
 
 void AnalysisJob::run()
 {
+    // Analysis yields the processor to the window, the screen reader and the
+    // user's other programs, and still takes every idle cycle: nice 10 for
+    // this thread (Linux keeps a nice value per thread). A refusal changes
+    // only the share.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNice);
+
     std::shared_ptr<Track> track = std::move(m_track);
 
     m_inbox.post([track] { track->setState(Track::State::analyzing); });

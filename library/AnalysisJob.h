@@ -29,6 +29,9 @@ public:
     AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze, MainThreadInbox& inbox);
     void run() override;
 
+    // The nice value of the threads that analyse.
+    static constexpr int backgroundNice = 10;
+
 private:
     std::shared_ptr<Track> m_track;
     QPointer<Store> m_store;

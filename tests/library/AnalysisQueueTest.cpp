@@ -1,5 +1,7 @@
 #include "tests/library/StoreFixture.h"
 
+#include "library/AnalysisJob.h"
+
 #include <QSignalSpy>
 #include <QThread>
 
@@ -72,6 +74,14 @@ TEST_F(AnalysisQueue, FinishedAnalysisReachesTheTrackAndNotifiesTheStore)
     EXPECT_EQ(good->state(), Track::State::done);
     EXPECT_EQ(good->bpm(), 64.0);
     EXPECT_EQ(m_store->pendingCount(), 0);
+}
+
+// Analyses give the processor way to the window and the screen reader.
+TEST_F(AnalysisQueue, AnalysesRunAtABackgroundPriority)
+{
+    m_store->add({file("a.wav"), file("b.wav"), file("c.wav")});
+    ASSERT_TRUE(finishAnalyses());
+    EXPECT_GE(m_services.analyzer->leastNice(), AnalysisJob::backgroundNice);
 }
 
 TEST_F(AnalysisQueue, EachTrackGoesThroughAnalyzingToItsEnd)

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 TrackAnalysis aMinorAnalysis()
 {
     TrackAnalysis analysis;
@@ -63,12 +66,19 @@ Result<TrackAnalysis> ScriptedAnalyzer::operator()(const std::filesystem::path& 
     std::unique_lock lock(m_mutex);
     m_started << name;
     m_maxRunning = std::max(m_maxRunning, ++m_running);
+    m_leastNice = std::min(m_leastNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
     if (m_gate == Gate::everyFile || name.startsWith("wait"))
         m_released.wait(lock, [&] { return m_open || m_releasedNames.contains(name); });
     --m_running;
     if (name.startsWith("bad"))
         return ZovraError::unreadable;
     return result;
+}
+
+int ScriptedAnalyzer::leastNice() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_leastNice;
 }
 
 void ScriptedAnalyzer::release(const QString& name)

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -72,6 +73,8 @@ public:
     QStringList started() const;
     // Most calls that ran at once.
     int maxRunning() const;
+    // The lowest nice value a call ran at.
+    int leastNice() const;
 
     // Set before the first analysis starts.
     TrackAnalysis result = aMinorAnalysis();
@@ -85,6 +88,7 @@ private:
     bool m_open = false;
     int m_running = 0;
     int m_maxRunning = 0;
+    int m_leastNice = std::numeric_limits<int>::max();
 };
 
 // File names of the store's listed tracks, in list order.

@@ -142,6 +142,8 @@ void ContentView::showDetail()
         return;
     }
     const std::shared_ptr<Track>& track = m_store.tracks()[m_store.indexOf(selected->id())];
+    if (m_list)
+        m_list->mirrorSelection(); // the row's events before the panel's
     if (m_detail) {
         m_detail->setTrack(track);
         return;

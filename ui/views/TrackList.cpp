@@ -106,11 +106,13 @@ void TrackList::mirrorSelection()
     const QModelIndex index = m_model->index(row);
     // Screen readers take the current row for the focused one, whether the
     // list has the focus or not: only a focused list has a current row.
+    // The current row first: its focus event is the one screen readers
+    // speak, and they read events in order.
     const QModelIndex current = hasFocus() ? index : QModelIndex();
-    if (!selectionModel()->isSelected(index))
-        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     if (selectionModel()->currentIndex() != current)
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (!selectionModel()->isSelected(index))
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void TrackList::focusInEvent(QFocusEvent* event)

@@ -50,6 +50,12 @@ public:
     // selection. When any row menu closes, the row under the pointer is lit.
     void openSelectedRowMenu();
 
+    // Selects the store's selected track's row, current while the list has
+    // the focus. Called on every selection change; the content view calls it
+    // before the detail panel changes, so that screen readers, which read
+    // events in order, hear the row before the panel's renamed tiles.
+    void mirrorSelection();
+
     // Spinner frames: at most 60 a second.
     static constexpr int spinnerFrameMs = 16;
 
@@ -73,7 +79,6 @@ protected:
 
 private:
     void revealSelection();
-    void mirrorSelection();
     void announceCurrentRow();
     enum class MenuOpening { byPointer, byKeyboard };
     void openMenu(int row, const QPoint& globalPosition, MenuOpening opening);
