@@ -121,6 +121,8 @@ done
 
 step clear-all 1.5 key ctrl+shift+BackSpace
 step after-clear-tab 1 key Tab
+# The screen reader writes its log in blocks: time for the last one.
+step end 3 sleep 0
 
 # What was said per step, then each key's delay to the first speech after it.
 "$kit/said.py" "$session" | tee "$out/said.txt"
