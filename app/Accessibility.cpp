@@ -10,7 +10,9 @@
 #include "ui/views/Wheel.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 
 namespace {
 
@@ -90,8 +92,50 @@ public:
     }
 };
 
+// The application as screen readers walk it: its windows, and the pop-up
+// menus open on them. Qt leaves pop-ups out of the application's children,
+// yet gives the application as their parent, so a screen reader finds an open
+// menu nowhere among its parent's children, takes it for a dead object and
+// says its items without the menu they belong to.
+class AccessibleApplication : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(openPopups().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget*> popups = openPopups();
+        const qsizetype at = index - windows;
+        return at < popups.size() ? QAccessible::queryAccessibleInterface(popups[at]) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int index = QAccessibleApplication::indexOfChild(child);
+        if (index >= 0 || !child || !child->object() || !child->object()->isWidgetType())
+            return index;
+        const qsizetype at = openPopups().indexOf(static_cast<QWidget*>(child->object()));
+        return at < 0 ? -1 : QAccessibleApplication::childCount() + int(at);
+    }
+
+private:
+    static QList<QWidget*> openPopups()
+    {
+        QList<QWidget*> popups;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows)
+            if (window->windowType() == Qt::Popup && window->isVisible())
+                popups << window;
+        return popups;
+    }
+};
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 {
+    if (object && object == qApp)
+        return new AccessibleApplication;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);

@@ -4,7 +4,8 @@
 // the names they give themselves: the window is a window, a line of text is
 // text (or a button when a click on it does something), a caption is text,
 // the wheel and the beating dot are pictures, the tempo factor's chips are
-// radio buttons, the announcer's lines are notifications. Install once, before the
+// radio buttons, the announcer's lines are notifications, and an open pop-up
+// menu is one of the application's children. Install once, before the
 // window is built.
 namespace Accessibility {
 

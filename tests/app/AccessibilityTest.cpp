@@ -354,4 +354,34 @@ TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
     EXPECT_EQ(active, "Show in Folder");
 }
 
+// A screen reader finds an open menu among the application's children, so it
+// says the menu with its items rather than dropping it as a dead object.
+TEST_F(AccessibilityTest, AnOpenMenuIsAmongTheApplicationsChildren)
+{
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    const int windows = application->childCount();
+    int index = -2;
+    QAccessibleInterface* parent = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAccessibleInterface* opened = QAccessible::queryAccessibleInterface(menu);
+        parent = opened->parent();
+        index = application->indexOfChild(opened);
+        if (index >= 0) {
+            EXPECT_EQ(application->child(index), opened);
+        }
+        EXPECT_EQ(application->childCount(), windows + 1);
+        menu->close();
+    });
+    poll.start(20);
+    QTest::keyClick(m_window.get(), Qt::Key_Menu);
+    EXPECT_EQ(parent, application);
+    EXPECT_EQ(index, windows);
+    EXPECT_EQ(application->childCount(), windows);
+}
+
 } // namespace
