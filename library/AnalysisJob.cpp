@@ -6,10 +6,10 @@
 #include "library/files/LocalPath.h"
 
 #include <optional>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
-#include <utility>
 
 AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
                          MainThreadInbox& inbox)
