@@ -70,7 +70,7 @@ TEST(Fmt, TextsUnderADecimalCommaLocale)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string compile = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 2>/dev/null";
     // localedef exits 1 for warnings alone; the locale's presence tells.
-    std::system(compile.c_str());
+    [[maybe_unused]] const int compiled = std::system(compile.c_str());
     setenv("LOCPATH", folder, 1);
     const bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     if (active) {
@@ -81,7 +81,7 @@ TEST(Fmt, TextsUnderADecimalCommaLocale)
     }
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + folder).c_str());
+    EXPECT_EQ(std::system((std::string("rm -rf ") + folder).c_str()), 0);
     ASSERT_TRUE(active) << "localedef (Debian package locales) made no de_DE.UTF-8";
 }
 
