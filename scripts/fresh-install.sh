@@ -26,10 +26,10 @@ command -v sox >/dev/null || { echo "$0: needs sox (for the file it analyses)" >
 roots=${ZOVRA_ROOTS:-/var/tmp/zovra-roots}
 root=$roots/$release-install
 [ ! -e "$root" ] || { echo "$0: $root exists (another run?); remove it first" >&2; exit 2; }
-trap 'minimal_root_remove "$root"' EXIT
+log=$(mktemp)
+trap 'minimal_root_remove "$root"; rm -f "$log"' EXIT
 trap 'exit 130' INT TERM HUP
 
-log=$(mktemp)
 echo "== a fresh $release root (minbase) for $(basename "$deb")"
 minimal_root_make "$release" "$root" "" "$log"
 cp "$deb" "$root/tmp/"

@@ -86,7 +86,9 @@ if [ -n "$deb" ]; then
   ZOVRA_ROOTS=$roots "$(dirname "$0")/fresh-install.sh" "$release" "$deb" >"$results/install.txt" 2>&1 \
     && echo "installs on a fresh $release root" || status=1
   cat "$results/install.txt"
-  as_dev 'sudo apt-get install -y -qq ./build/'"$(basename "$deb")" >/dev/null 2>&1 || status=1
+  # appstreamcli below reads the installed file.
+  as_dev 'sudo apt-get install -y -qq ./build/'"$(basename "$deb")" >/dev/null 2>&1 \
+    || { echo "install in the build root: FAILED"; status=1; }
   # The package's own file, offline: other packages' files and whether
   # web sites answer are no check of the package.
   as_dev 'appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.zovra.zovra.metainfo.xml' \

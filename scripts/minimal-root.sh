@@ -33,6 +33,10 @@ minimal_root_make() {
 # every mount under it (innermost first), then the root itself; never a file
 # outside it.
 minimal_root_remove() {
+  # Runs from an EXIT trap: a step that finds nothing (no mount left, say)
+  # must not end the shell before the root is gone.
+  local -
+  set +e +o pipefail
   local root=$1 proc mount
   for proc in /proc/[0-9]*; do
     [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null

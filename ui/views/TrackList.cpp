@@ -105,9 +105,9 @@ void TrackList::mirrorSelection()
     }
     const QModelIndex index = m_model->index(row);
     // Screen readers take the current row for the focused one, whether the
-    // list has the focus or not: only a focused list has a current row.
-    // The current row first: its focus event is the one screen readers
-    // speak, and they read events in order.
+    // list has the focus or not: only a focused list has a current row. It
+    // is set before the selection, since its focus event is the one screen
+    // readers speak and they read events in order.
     const QModelIndex current = hasFocus() ? index : QModelIndex();
     if (selectionModel()->currentIndex() != current)
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
