@@ -13,6 +13,8 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QWindow>
 
 namespace {
 
@@ -156,6 +158,36 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     return nullptr;
 }
 
+// Qt tells screen readers the window was activated each time a pop-up menu
+// takes the keyboard from it and gives it back, though the window stays
+// active throughout: a reader then says the window's title over the menu and
+// over the row the focus returns to. The window's focus events that only
+// mean "a pop-up of ours has the keyboard" are dropped; they do nothing else
+// in a widget window (it moves the focus only for Tab and Backtab).
+class PopupFocusFilter : public QObject {
+public:
+    explicit PopupFocusFilter(QGuiApplication* application) : QObject(application)
+    {
+        connect(application, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow* window) { m_popupHasFocus = window && window->type() == Qt::Popup; });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        if (!watched->isWindowType() || static_cast<QWindow*>(watched)->type() == Qt::Popup)
+            return false;
+        if (event->type() == QEvent::FocusOut)
+            return static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        // Back from a pop-up: the focus window changes after this event.
+        return m_popupHasFocus;
+    }
+
+private:
+    bool m_popupHasFocus = false;
+};
+
 } // namespace
 
 namespace Accessibility {
@@ -164,6 +196,7 @@ void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceFor);
+        qApp->installEventFilter(new PopupFocusFilter(qApp));
         return true;
     }();
     Q_UNUSED(installed);

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,46 @@ TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
     poll.start(20);
     QTest::keyClick(m_window.get(), Qt::Key_Menu);
     EXPECT_EQ(active, "Show in Folder");
+}
+
+// Qt tells screen readers the window was activated whenever its window gets
+// or loses the keyboard focus; a row menu taking the keyboard and giving it
+// back must not reach the window as such (a reader would say the window's
+// title over the menu and over the row).
+TEST_F(AccessibilityTest, TheRowMenuDoesNotReactivateTheWindow)
+{
+    struct FocusRecorder : QObject {
+        QList<QEvent::Type> seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+                seen << event->type();
+            return false;
+        }
+    } recorder;
+    QWindow* window = m_window->windowHandle();
+    window->installEventFilter(&recorder);
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->activeAction()) {
+            opened = true;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start(20);
+    QTest::keyClick(m_window.get(), Qt::Key_Menu);
+    EXPECT_TRUE(opened);
+    m_window->activateWindow(); // as the window system does once the menu is gone
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_EQ(recorder.seen, QList<QEvent::Type>());
+
+    // A real change of the active window still reaches it.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window, &away);
+    EXPECT_EQ(recorder.seen, QList<QEvent::Type>({QEvent::FocusOut}));
+    window->removeEventFilter(&recorder);
 }
 
 // A screen reader finds an open menu among the application's children, so it

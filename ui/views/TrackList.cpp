@@ -327,12 +327,17 @@ void TrackList::openMenu(int row, const QPoint& globalPosition, MenuOpening open
     RowMenu::populate(menu, *track, m_store);
     menu.setAccessibleName(track->name());
     if (opening == MenuOpening::byKeyboard) {
-        // Opened from the keyboard, the menu lights its first item, where
-        // the arrows start and which screen readers say with the menu.
+        // Opened from the keyboard, the menu tells screen readers it has the
+        // focus, then lights its first item, where the arrows start. A reader
+        // drops a focus event that a newer one follows before it comes to it:
+        // the item waits a moment so that the menu is said before it.
         QTimer::singleShot(0, &menu, [&menu] {
             QAccessibleEvent opened(&menu, QAccessible::Focus);
             QAccessible::updateAccessibility(&opened);
-            menu.setActiveAction(menu.actions().value(0));
+        });
+        QTimer::singleShot(firstMenuItemDelay, &menu, [&menu] {
+            if (!menu.activeAction())
+                menu.setActiveAction(menu.actions().value(0));
         });
     }
     menu.exec(globalPosition);

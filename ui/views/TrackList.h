@@ -1,10 +1,10 @@
 #pragma once
 
-
 #include <QListView>
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <chrono>
 #include <optional>
 
 class RowDelegate;
@@ -46,9 +46,11 @@ public:
     int hoveredRow() const;
 
     // The row menu of the selected track, under its row, as the Menu key
-    // and Shift+F10 open it, its first item lit; nothing without a
-    // selection. When any row menu closes, the row under the pointer is lit.
+    // and Shift+F10 open it, its first item lit after firstMenuItemDelay
+    // (at once by an arrow key); nothing without a selection. When any row
+    // menu closes, the row under the pointer is lit.
     void openSelectedRowMenu();
+    static constexpr std::chrono::milliseconds firstMenuItemDelay{300};
 
     // Selects the store's selected track's row, current while the list has
     // the focus. Called on every selection change; the content view calls it
