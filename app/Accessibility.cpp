@@ -14,6 +14,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -162,14 +164,16 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
 // takes the keyboard from it and gives it back, though the window stays
 // active throughout: a reader then says the window's title over the menu and
 // over the row the focus returns to. The window's focus events that only
-// mean "a pop-up of ours has the keyboard" are dropped; they do nothing else
-// in a widget window (it moves the focus only for Tab and Backtab).
-class PopupFocusFilter : public QObject {
+// mean "a menu of ours has the keyboard" are dropped; they do nothing else in
+// a widget window (it moves the focus only for Tab and Backtab). Only those:
+// other pop-ups (a file dialog's completions), and any window that takes the
+// keyboard straight from a menu, keep Qt's events.
+class MenuFocusFilter : public QObject {
 public:
-    explicit PopupFocusFilter(QGuiApplication* application) : QObject(application)
+    explicit MenuFocusFilter(QGuiApplication* application) : QObject(application)
     {
         connect(application, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow* window) { m_popupHasFocus = window && window->type() == Qt::Popup; });
+                [this](QWindow* window) { m_menuHasFocus = window && isMenu(window); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -178,14 +182,35 @@ public:
             return false;
         if (!watched->isWindowType() || static_cast<QWindow*>(watched)->type() == Qt::Popup)
             return false;
-        if (event->type() == QEvent::FocusOut)
-            return static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
-        // Back from a pop-up: the focus window changes after this event.
-        return m_popupHasFocus;
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::FocusOut) {
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+                || !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                return false;
+            m_leftForMenu = window;
+            return true;
+        }
+        // Back from the menu it left for (the focus window changes after this
+        // event); any other window, a dialog the menu opened, is told.
+        const bool back = m_menuHasFocus && window == m_leftForMenu;
+        m_leftForMenu = nullptr;
+        return back;
     }
 
 private:
-    bool m_popupHasFocus = false;
+    static bool isMenu(QWindow* window)
+    {
+        if (window->type() != Qt::Popup)
+            return false;
+        const QWidgetList popups = QApplication::topLevelWidgets();
+        for (QWidget* popup : popups)
+            if (popup->windowHandle() == window)
+                return qobject_cast<QMenu*>(popup) != nullptr;
+        return false;
+    }
+
+    bool m_menuHasFocus = false;
+    QPointer<QWindow> m_leftForMenu;
 };
 
 } // namespace
@@ -196,7 +221,7 @@ void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceFor);
-        qApp->installEventFilter(new PopupFocusFilter(qApp));
+        qApp->installEventFilter(new MenuFocusFilter(qApp));
         return true;
     }();
     Q_UNUSED(installed);

@@ -362,36 +362,48 @@ TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
 TEST_F(AccessibilityTest, TheRowMenuDoesNotReactivateTheWindow)
 {
     struct FocusRecorder : QObject {
-        QList<QEvent::Type> seen;
-        bool eventFilter(QObject*, QEvent* event) override
+        QStringList seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-                seen << event->type();
+                seen << QString(event->type() == QEvent::FocusIn ? "in " : "out ")
+                            + static_cast<QWindow*>(watched)->title();
             return false;
         }
     } recorder;
     QWindow* window = m_window->windowHandle();
     window->installEventFilter(&recorder);
-    bool opened = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->activeAction()) {
-            opened = true;
-            QTest::keyClick(menu, Qt::Key_Escape);
-        }
-    });
-    poll.start(20);
-    QTest::keyClick(m_window.get(), Qt::Key_Menu);
-    EXPECT_TRUE(opened);
+    auto openAndCloseTheMenu = [this] {
+        bool opened = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu && menu->activeAction()) {
+                opened = true;
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        poll.start(20);
+        QTest::keyClick(m_window.get(), Qt::Key_Menu);
+        return opened;
+    };
+    EXPECT_TRUE(openAndCloseTheMenu());
     m_window->activateWindow(); // as the window system does once the menu is gone
     EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    EXPECT_EQ(recorder.seen, QList<QEvent::Type>());
+    EXPECT_EQ(recorder.seen, QStringList());
 
-    // A real change of the active window still reaches it.
+    // Any other window that takes the keyboard, straight from a menu too (a
+    // dialog the menu opened), and a real change of the active window are told.
+    EXPECT_TRUE(openAndCloseTheMenu());
+    QWidget dialog;
+    dialog.setWindowTitle("Export");
+    dialog.show();
+    dialog.windowHandle()->installEventFilter(&recorder);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(dialog.windowHandle(), &in);
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(window, &away);
-    EXPECT_EQ(recorder.seen, QList<QEvent::Type>({QEvent::FocusOut}));
+    EXPECT_EQ(recorder.seen, QStringList({"in Export", "out ZOVRA"}));
     window->removeEventFilter(&recorder);
 }
 
