@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -119,6 +120,19 @@ void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
             setOverlayIndicator(*popup);
 }
 
+// Runs the dialog, then gives the keyboard back to the window it was opened
+// from. Window managers are meant to, but openbox at times focuses nothing
+// once a dialog closes right after its own confirmation (replace the file?),
+// and a keyboard-only user would then type into nothing.
+int runModal(QFileDialog& dialog)
+{
+    const QPointer<QWidget> opener = dialog.parentWidget();
+    const int result = dialog.exec();
+    if (opener)
+        opener->window()->activateWindow();
+    return result;
+}
+
 } // namespace
 
 QStringList FileDialogs::chooseFilesAndFolders()
@@ -158,7 +172,7 @@ QStringList FileDialogs::chooseFilesAndFolders()
         });
     }
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (runModal(dialog) != QDialog::Accepted)
         return {};
     return chosen.isEmpty() ? dialog.selectedFiles() : chosen;
 }
@@ -175,7 +189,7 @@ QString FileDialogs::chooseExportPath()
     LineIconProvider icons;
     dress(dialog, icons);
     fitToContents(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }

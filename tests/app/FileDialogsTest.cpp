@@ -104,6 +104,26 @@ TEST(FileDialogs, ExportProposesTheNameAndCsvFilesOnly)
     EXPECT_EQ(FileDialogs::chooseExportPath(), QDir(dir.path()).filePath("ZOVRA.csv"));
 }
 
+// Once the dialog closes the keyboard is back on the window that opened it,
+// even when the window manager focused something else.
+TEST(FileDialogs, TheKeyboardGoesBackToTheWindowThatOpenedTheDialog)
+{
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    QWidget elsewhere;
+    whenDialogShows([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), &opener);
+        dialog.reject();
+        elsewhere.show();
+        elsewhere.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    });
+    EXPECT_TRUE(FileDialogs::chooseExportPath().isEmpty());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&opener));
+}
+
 // The dialog opened at about 620 × 410 with its size and type columns cut
 // ("282…KiB", "MP3…dio"): every column now shows its whole text, the dialog
 // fits the screen.
