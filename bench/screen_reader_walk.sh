@@ -3,11 +3,17 @@
 # would, and prints what was said after each key and how long after the key
 # speech began:
 #   bench/screen_reader_walk.sh KIT ZOVRA [OUT]
-# KIT holds start.sh, step.sh, said.py and stop.sh, which run Orca headless
-# and log its speech; ZOVRA is the built application; OUT (default a new
+# KIT holds start.sh, step.sh and stop.sh, which run Orca headless and log
+# its speech; ZOVRA is the built application; OUT (default a new
 # temporary folder) keeps the session, a screenshot per step and the report.
 # Needs root for chattr (an export over a file that can't be replaced).
 # The delays are wall time: run it on a quiet machine.
+#
+# The screen reader's own debug log (where the kit reads speech) costs it
+# about as much time as the rest of its work on a focus change, so by default
+# the walk runs it without that log and reads speech, with its time, from
+# the speech server's log; ZOVRA_WALK_READER_LOG=1 keeps the reader's log,
+# which also lists every accessibility event it handled, for diagnosis.
 set -euo pipefail
 kit=$(realpath "$1")
 zovra=$(realpath "$2")
@@ -34,7 +40,7 @@ chord "$music/Drop.wav" 12 174.61 220 261.63
 chord "$music/Outro.wav" 12 164.81 196 246.94
 # One five-minute MP3, linked under many names: each name is analysed.
 chord "$out/long.wav" 300 220 261.63 329.63
-ffmpeg -v error -i "$out/long.wav" -b:a 128k "$out/long.mp3"
+ffmpeg -v error -y -i "$out/long.wav" -b:a 128k "$out/long.mp3"
 rm "$out/long.wav"
 for i in $(seq 1 "${ZOVRA_FOLDER_FILES:-80}"); do ln "$out/long.mp3" "$folder/Track $i.mp3"; done
 
@@ -49,6 +55,24 @@ trap cleanup EXIT
 "$kit/start.sh" "$session" >/dev/null
 # shellcheck disable=SC1091
 . "$session/env.sh"
+speech_log=$session/orca.debug
+if [ "${ZOVRA_WALK_READER_LOG:-0}" != 1 ]; then
+  # The reader again without its log; the speech server again logging
+  # every message it is given (level 5), with the microsecond.
+  orca_pid=$(pgrep -f -- "orca -u $session/prefs") || { echo "the screen reader did not start: $session/session.log" >&2; exit 1; }
+  kill -9 "$orca_pid"
+  while kill -0 "$orca_pid" 2>/dev/null; do sleep 0.1; done
+  sd_pid=$(cat "$session/sd.pid")
+  kill "$sd_pid"
+  while kill -0 "$sd_pid" 2>/dev/null; do sleep 0.1; done
+  sed -i 's/^LogLevel .*/LogLevel 5/' "$session/sd/speechd.conf"
+  speech-dispatcher -d -C "$session/sd" -P "$session/sd.pid" -t 0 -c unix_socket -S default >>"$session/session.log" 2>&1
+  cat "$session/sd.pid" >>"$session/pids"
+  orca -u "$session/prefs" >>"$session/session.log" 2>&1 &
+  echo $! >>"$session/pids"
+  sleep 4
+  speech_log=$session/sdlog/speech-dispatcher.log
+fi
 "$zovra" "$music"/*.wav >"$out/app.log" 2>&1 &
 app_pid=$!
 for _ in $(seq 1 100); do
@@ -116,7 +140,7 @@ for i in 1 2 3 4 5; do step "busy-down$i" 1 key Down; done
 for i in 1 2 3 4 5; do step "busy-up$i" 1 key Up; done
 for i in $(seq 1 60); do
   step "waiting$i" 5 sleep 0
-  grep -q "SPEECH OUTPUT: 'notification All .* files analysed" "$session/orca.debug" && break
+  grep -q "notification All .* files analysed" "$speech_log" && break
 done
 
 step clear-all 1.5 key ctrl+shift+BackSpace
@@ -125,31 +149,37 @@ step after-clear-tab 1 key Tab
 step end 3 sleep 0
 
 # What was said per step, then each key's delay to the first speech after it.
-"$kit/said.py" "$session" | tee "$out/said.txt"
-python3 - "$session" <<'EOF' | tee "$out/delays.txt"
+python3 - "$session/timeline" "$speech_log" <<'EOF' | tee "$out/said.txt"
 import re, sys
 from datetime import datetime
-d = sys.argv[1]
-def at(t): return datetime.strptime(t[:15], '%H:%M:%S.%f')
-steps = [l.split(' ', 2) for l in open(d + '/timeline') if l.strip()]
+timeline, log = sys.argv[1:]
+def at(t): return datetime.strptime(t, '%H:%M:%S.%f')
+steps = [l.rstrip('\n').split(' ', 2) for l in open(timeline) if l.strip()]
+# (time, text) of each utterance: the reader's "SPEECH OUTPUT" lines, or the
+# messages the speech server queued ("[date HH:MM:SS year : microseconds]").
 speech = []
-for l in open(d + '/orca.debug', errors='replace'):
+for l in open(log, errors='replace'):
     m = re.match(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'", l)
-    # Key echo ("tab ", "left shift ") is not the answer to a key.
-    if m and m.group(2).strip() and not m.group(2).endswith(' '):
-        speech.append(at(m.group(1)))
-print('key-to-speech delays (s), first speech after the key and before the next one:')
+    if m:
+        speech.append((at(m.group(1)), m.group(2)))
+        continue
+    m = re.match(r"^\[\w+ \w+ +\d+ (\d\d:\d\d:\d\d) \d+ : (\d+)\] speechd: +Queueing message \|(.*)\| with priority", l)
+    if m:
+        speech.append((at(f'{m.group(1)}.{int(m.group(2)):06d}'), re.sub(r'<[^>]*>', '', m.group(3))))
 groups = {}
-for i, (t, name, _) in enumerate(steps):
+for i, (t, name, command) in enumerate(steps):
     start = at(t)
     end = at(steps[i + 1][0]) if i + 1 < len(steps) else None
-    first = next((s for s in speech if s >= start and (end is None or s < end)), None)
-    if first is None:
-        continue
-    delay = (first - start).total_seconds()
+    said = [(s, text) for s, text in speech if s >= start and (end is None or s < end)]
+    print(f'=== {name}: {command}')
+    for s, text in said:
+        print(f'    +{(s - start).total_seconds():.3f}  {text!r}')
+    # Key echo ("tab ", "left shift ") is not the answer to a key.
+    first = next((s for s, text in said if text.strip() and not text.endswith(' ')), None)
     kind = re.sub(r'\d+$', '', name)
-    if kind in ('down', 'up', 'busy-down', 'busy-up', 'tab'):
-        groups.setdefault(kind, []).append(delay)
+    if first is not None and kind in ('down', 'up', 'busy-down', 'busy-up', 'tab'):
+        groups.setdefault(kind, []).append((first - start).total_seconds())
+print('key-to-speech delays (s), from the key sent to the first speech after it and before the next one:')
 for kind, delays in groups.items():
     delays.sort()
     print(f'  {kind:10} n={len(delays):2}  median {delays[len(delays) // 2]:.3f}  max {delays[-1]:.3f}  '
