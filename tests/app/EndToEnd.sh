@@ -57,8 +57,10 @@ if [ -n "$window_manager" ]; then
   mkdir -p "$work/wm-home"
   HOME=$work/wm-home XDG_CACHE_HOME=$work/wm-home/.cache "$window_manager" >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
-    || fail "$window_manager did not start"
+  if ! wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+    kill -0 "$wm_pid" 2>/dev/null && state="still running" || state="exited"
+    fail "$window_manager did not start ($state; its output: $(tail -n 5 "$work/wm.log" | tr '\n' ' '))"
+  fi
 fi
 
 music="$work/My Music"
