@@ -341,18 +341,27 @@ TEST_F(AccessibilityTest, ClearAllLeavesTheFocusOnTheEmptyStatesButton)
 
 TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
 {
-    QString active;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->activeAction()) {
-            active = menu->activeAction()->text();
-            menu->close();
-        }
-    });
-    poll.start(20);
-    QTest::keyClick(m_window.get(), Qt::Key_Menu);
-    EXPECT_EQ(active, "Show in Folder");
+    // Lit after a moment on its own, at once by Down.
+    for (const bool pressDown : {false, true}) {
+        QString active;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (pressDown && !menu->activeAction())
+                QTest::keyClick(menu, Qt::Key_Down);
+            if (menu->activeAction()) {
+                active = menu->activeAction()->text();
+                menu->close();
+            }
+        });
+        poll.start(20);
+        QTest::keyClick(m_window.get(), Qt::Key_Menu);
+        EXPECT_EQ(active, "Show in Folder") << pressDown;
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
 }
 
 // Qt tells screen readers the window was activated whenever its window gets
