@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -99,7 +100,9 @@ TEST_F(StoreAdd, NewTracksArriveInOneChangeQueuedAndAnalysed)
     EXPECT_EQ(m_store->pendingCount(), 3);
     for (const auto& track : m_store->tracks())
         EXPECT_EQ(track->bpmFactor(), 1.0);
-    EXPECT_TRUE(eventually([&] { return m_services.analyzer->started().size() == m_store->queueWidth(); }));
+    // As many start as the queue runs at once: all three on a machine of many cores.
+    const auto running = std::min<qsizetype>(3, m_store->queueWidth());
+    EXPECT_TRUE(eventually([&] { return m_services.analyzer->started().size() == running; }));
 }
 
 TEST_F(StoreAdd, FirstNewTrackIsSelectedOnlyWhenNothingWas)
