@@ -38,11 +38,14 @@ chord "$music/Intro.wav" 12 220 261.63 329.63
 chord "$music/Bridge.wav" 12 196 246.94 293.66
 chord "$music/Drop.wav" 12 174.61 220 261.63
 chord "$music/Outro.wav" 12 164.81 196 246.94
-# One five-minute MP3, linked under many names: each name is analysed.
+# One five-minute MP3, linked under many names: each name is analysed. A
+# hundred a core keep every analysis thread busy for about forty seconds,
+# long enough for the moves below and a progress report between them.
 chord "$out/long.wav" 300 220 261.63 329.63
 ffmpeg -v error -y -i "$out/long.wav" -b:a 128k "$out/long.mp3"
 rm "$out/long.wav"
-for i in $(seq 1 "${ZOVRA_FOLDER_FILES:-80}"); do ln "$out/long.mp3" "$folder/Track $i.mp3"; done
+folder_files=${ZOVRA_FOLDER_FILES:-$((100 * $(nproc)))}
+for i in $(seq 1 "$folder_files"); do ln "$out/long.mp3" "$folder/Track $i.mp3"; done
 
 cleanup() {
   set +e
@@ -131,16 +134,20 @@ echo "old" >"$out/locked.csv"
 chattr +i "$out/locked.csv"
 dialog export-fail ctrl+e Export "$out/locked.csv"
 
-# Back to the list, a folder handed to the window, moving while it is analysed.
-step back-to-list 0.8 key shift+Tab
+# Back to the list (from ×2, past ÷2, the three tiles, Show in Folder and
+# Play), a folder handed to the window, moving while it is analysed, then
+# leaving the list and entering it again.
+for i in $(seq 1 7); do step "back-to-list$i" 0.8 key shift+Tab; done
 "$zovra" "$folder" >>"$out/app.log" 2>&1
 echo "$(date +%H:%M:%S.%6N) folder-added xdotool (a launch with the folder)" >>"$session/timeline"
 sleep 2
 for i in 1 2 3 4 5; do step "busy-down$i" 1 key Down; done
 for i in 1 2 3 4 5; do step "busy-up$i" 1 key Up; done
+step busy-leave 1 key shift+Tab
+step busy-enter 1.5 key Tab
 for i in $(seq 1 60); do
   step "waiting$i" 5 sleep 0
-  grep -q "notification All .* files analysed" "$speech_log" && break
+  grep -q "notification All $((4 + folder_files)) files analysed" "$speech_log" && break
 done
 
 step clear-all 1.5 key ctrl+shift+BackSpace
@@ -151,21 +158,32 @@ step end 3 sleep 0
 # What was said per step, then each key's delay to the first speech after it.
 python3 - "$session/timeline" "$speech_log" <<'EOF' | tee "$out/said.txt"
 import re, sys
-from datetime import datetime
+from datetime import datetime, timedelta
 timeline, log = sys.argv[1:]
 def at(t): return datetime.strptime(t, '%H:%M:%S.%f')
 steps = [l.rstrip('\n').split(' ', 2) for l in open(timeline) if l.strip()]
-# (time, text) of each utterance: the reader's "SPEECH OUTPUT" lines, or the
-# messages the speech server queued ("[date HH:MM:SS year : microseconds]").
+# (time, text) of each utterance: the reader's "SPEECH OUTPUT" entries, or
+# the messages the speech server queued ("[date HH:MM:SS year : microseconds]").
+# Either may run over several lines (a message box's question). The speech
+# server prints the second before it reads the microseconds, so across a
+# second's turn an entry can seem a second early: a time that goes backwards
+# is taken a second on.
 speech = []
-for l in open(log, errors='replace'):
-    m = re.match(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'", l)
-    if m:
-        speech.append((at(m.group(1)), m.group(2)))
-        continue
-    m = re.match(r"^\[\w+ \w+ +\d+ (\d\d:\d\d:\d\d) \d+ : (\d+)\] speechd: +Queueing message \|(.*)\| with priority", l)
-    if m:
-        speech.append((at(f'{m.group(1)}.{int(m.group(2)):06d}'), re.sub(r'<[^>]*>', '', m.group(3))))
+text = open(log, errors='replace').read()
+if ' - SPEECH OUTPUT: ' in text:
+    for m in re.finditer(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)' ?\{", text, re.M | re.S):
+        speech.append((at(m.group(1)), re.sub(r'\n\s*', ' ', m.group(2))))
+else:
+    last = None
+    for m in re.finditer(r"^\[\w+ \w+ +\d+ (\d\d:\d\d:\d\d) \d+ : (\d+)\] speechd: +(.*?)(?=^\[\w+ \w+ +\d+ \d\d:|\Z)",
+                         text, re.M | re.S):
+        stamp = at(f'{m.group(1)}.{int(m.group(2)):06d}')
+        if last is not None and stamp < last:
+            stamp += timedelta(seconds=1)
+        last = stamp
+        q = re.match(r"Queueing message \|(.*)\| with priority", m.group(3), re.S)
+        if q:
+            speech.append((stamp, re.sub(r'\n\s*', ' ', re.sub(r'<[^>]*>', '', q.group(1)))))
 groups = {}
 for i, (t, name, command) in enumerate(steps):
     start = at(t)
@@ -177,7 +195,7 @@ for i, (t, name, command) in enumerate(steps):
     # Key echo ("tab ", "left shift ") is not the answer to a key.
     first = next((s for s, text in said if text.strip() and not text.endswith(' ')), None)
     kind = re.sub(r'\d+$', '', name)
-    if first is not None and kind in ('down', 'up', 'busy-down', 'busy-up', 'tab'):
+    if first is not None and kind in ('down', 'up', 'busy-down', 'busy-up', 'busy-enter', 'tab'):
         groups.setdefault(kind, []).append((first - start).total_seconds())
 print('key-to-speech delays (s), from the key sent to the first speech after it and before the next one:')
 for kind, delays in groups.items():

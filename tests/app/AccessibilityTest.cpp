@@ -323,6 +323,10 @@ TEST_F(AccessibilityTest, ClearAllLeavesTheFocusOnTheEmptyStatesButton)
     EmptyState* empty = m_window->content()->emptyState();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), empty->browseButton());
+    // Read with what the empty window asks for, not only "or browse".
+    QAccessibleInterface* browse = QAccessible::queryAccessibleInterface(empty->browseButton());
+    EXPECT_EQ(browse->text(QAccessible::Description),
+              "No tracks yet: drop audio files or folders on the window, or browse for them");
     // The focus moved once, straight there.
     EXPECT_EQ(focusMoves.size(), 1);
 

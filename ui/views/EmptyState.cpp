@@ -29,6 +29,10 @@ EmptyState::EmptyState(Store& store, QWidget* parent)
       m_browse(new MonoButton(QStringLiteral("or browse"), Palette::accent(), [&store] { store.browse(); }, this))
 {
     m_wheel->setFixedSize(wheelSize, wheelSize);
+    // The button is where the keyboard lands on an empty window: a screen
+    // reader says with it what the drawing says to the eye.
+    m_browse->setAccessibleDescription(
+        QStringLiteral("No tracks yet: drop audio files or folders on the window, or browse for them"));
     m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_texts->setSpacing(textSpacing);
