@@ -38,6 +38,7 @@ chord "$music/Intro.wav" 12 220 261.63 329.63
 chord "$music/Bridge.wav" 12 196 246.94 293.66
 chord "$music/Drop.wav" 12 174.61 220 261.63
 chord "$music/Outro.wav" 12 164.81 196 246.94
+short_files=$(find "$music" -name '*.wav' | wc -l)
 # One five-minute MP3, linked under many names: each name is analysed. A
 # hundred a core keep every analysis thread busy for about forty seconds,
 # long enough for the moves below and a progress report between them.
@@ -147,7 +148,7 @@ step busy-leave 1 key shift+Tab
 step busy-enter 1.5 key Tab
 for i in $(seq 1 60); do
   step "waiting$i" 5 sleep 0
-  grep -q "notification All $((4 + folder_files)) files analysed" "$speech_log" && break
+  grep -q "notification All $((short_files + folder_files)) files analysed" "$speech_log" && break
 done
 
 step clear-all 1.5 key ctrl+shift+BackSpace

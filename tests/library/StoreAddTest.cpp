@@ -100,8 +100,8 @@ TEST_F(StoreAdd, NewTracksArriveInOneChangeQueuedAndAnalysed)
     EXPECT_EQ(m_store->pendingCount(), 3);
     for (const auto& track : m_store->tracks())
         EXPECT_EQ(track->bpmFactor(), 1.0);
-    // As many start as the queue runs at once: all three on a machine of many cores.
-    const auto running = std::min<qsizetype>(3, m_store->queueWidth());
+    // As many start as the queue runs at once: all of them on a machine of many cores.
+    const auto running = std::min<qsizetype>(m_store->tracks().size(), m_store->queueWidth());
     EXPECT_TRUE(eventually([&] { return m_services.analyzer->started().size() == running; }));
 }
 
