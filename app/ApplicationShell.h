@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SingleInstance.h"
+#include "app/instance/SingleInstance.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "app/ApplicationShell.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -17,10 +17,10 @@
 // Run with QT_QPA_PLATFORM=offscreen (or on a display).
 
 #include "app/ApplicationShell.h"
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 #include "library/Store.h"
-#include "ui/views/TrackList.h"
-#include "ui/views/TrackListModel.h"
+#include "ui/views/list/TrackList.h"
+#include "ui/views/list/TrackListModel.h"
 
 #include <QApplication>
 #include <QDir>

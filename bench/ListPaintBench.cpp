@@ -2,10 +2,10 @@
 // painted after a scroll step or a selection change, at 1x and 2x pixels.
 // The frame budget for the list is 8 ms.
 
-#include "app/DesktopServices.h"
+#include "app/desktop/DesktopServices.h"
 #include "library/Store.h"
 #include "ui/theme/Fonts.h"
-#include "ui/views/TrackList.h"
+#include "ui/views/list/TrackList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "cli/ProgressLine.h"
 #include "cli/TagWriter.h"
 #include "cli/TerminalText.h"
-#include "library/files/AudioFiles.h"
-#include "library/files/CsvFormat.h"
-#include "library/files/LocalPath.h"
+#include "files/AudioFiles.h"
+#include "files/CsvFormat.h"
+#include "files/LocalPath.h"
 
 #include <QHash>
 

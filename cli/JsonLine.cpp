@@ -1,6 +1,6 @@
 #include "cli/JsonLine.h"
 
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
 

@@ -1,6 +1,6 @@
 #include "cli/ReplacementCopy.h"
 
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/FileIdentity.h"
-#include "library/files/ReplacementFile.h"
+#include "files/ReplacementFile.h"
 
 #include <filesystem>
 #include <string>

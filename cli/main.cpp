@@ -1,6 +1,6 @@
 #include "cli/CliCommand.h"
 #include "engine/Analyze.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QThread>
 

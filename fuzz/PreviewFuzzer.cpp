@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzInputFile.h"
 #include "library/AudioStream.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "library/MainThreadInbox.h"
 #include "library/Store.h"
 #include "library/Track.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <optional>
 #include <utility>

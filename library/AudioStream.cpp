@@ -2,7 +2,7 @@
 
 #include "engine/AudioSource.h"
 #include "library/FrameConverter.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <algorithm>
 #include <cstring>

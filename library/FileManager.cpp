@@ -1,7 +1,7 @@
 #include "library/FileManager.h"
 
 #include "library/Track.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

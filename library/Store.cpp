@@ -1,10 +1,10 @@
 #include "library/Store.h"
 
 #include "library/BackgroundWork.h"
-#include "library/files/AudioFiles.h"
-#include "library/files/CsvFormat.h"
-#include "library/files/LocalPath.h"
-#include "library/files/ReplacementFile.h"
+#include "files/AudioFiles.h"
+#include "files/CsvFormat.h"
+#include "files/LocalPath.h"
+#include "files/ReplacementFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

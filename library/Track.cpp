@@ -1,6 +1,6 @@
 #include "library/Track.h"
 
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QFileInfo>
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 cli=$build/cli/zovra-cli
-soak=$build/tests/hardening/zovra_store_soak
+soak=$build/bench/zovra_store_soak
 folder=$(mktemp -d "${TMPDIR:-/tmp}/zovra-soak-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 

@@ -1,6 +1,6 @@
 #include "app/ApplicationShell.h"
-#include "app/MainWindow.h"
-#include "app/WindowActivation.h"
+#include "app/window/MainWindow.h"
+#include "app/instance/WindowActivation.h"
 #include "tests/support/FakeStoreServices.h"
 #include "tests/support/TestFiles.h"
 #include "ui/theme/Palette.h"

@@ -1,5 +1,5 @@
 #include "cli/JsonLine.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

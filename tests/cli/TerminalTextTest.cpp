@@ -1,6 +1,6 @@
 #include "cli/TerminalText.h"
 
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 #include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/Analyze.h"
-#include "library/files/AudioFiles.h"
+#include "files/AudioFiles.h"
 #include "tests/support/AudioFixtureFolder.h"
 #include "tests/support/WavBytes.h"
 

@@ -2,7 +2,7 @@
 #include "engine/Decode.h"
 #include "engine/EngineConstants.h"
 #include "library/AudioStream.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 #include "tests/support/AudioFixtureFolder.h"
 
 #include <gtest/gtest.h>

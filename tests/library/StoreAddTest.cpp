@@ -1,6 +1,6 @@
 #include "tests/library/StoreFixture.h"
 
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QUrl>
 

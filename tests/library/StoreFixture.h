@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/Store.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 #include "tests/support/FakeStoreServices.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"

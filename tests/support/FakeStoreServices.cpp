@@ -1,7 +1,7 @@
 #include "tests/support/FakeStoreServices.h"
 
 #include "library/Track.h"
-#include "library/files/LocalPath.h"
+#include "files/LocalPath.h"
 
 #include <QFileInfo>
 

@@ -8,11 +8,11 @@
 #include "ui/theme/MonoButton.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/Wordmark.h"
-#include "ui/views/Chip.h"
-#include "ui/views/Confidence.h"
-#include "ui/views/Pulse.h"
-#include "ui/views/Stat.h"
-#include "ui/views/Wheel.h"
+#include "ui/views/detail/Chip.h"
+#include "ui/views/detail/Confidence.h"
+#include "ui/views/detail/Pulse.h"
+#include "ui/views/detail/Stat.h"
+#include "ui/views/detail/Wheel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,14 +3,14 @@
 //   zovra-view-preview [--tracks N] [--delay ms]    a window to try by hand
 //   zovra-view-preview --shots folder [--scale 2]   PNGs, then exit
 
-#include "app/DesktopServices.h"
+#include "app/desktop/DesktopServices.h"
 #include "library/Store.h"
 #include "tools/view-preview/FakeAnalyzer.h"
 #include "ui/theme/Fonts.h"
-#include "ui/views/ContentView.h"
-#include "ui/views/DropOverlay.h"
-#include "ui/views/EmptyState.h"
-#include "ui/views/TrackList.h"
+#include "ui/views/window/ContentView.h"
+#include "ui/views/window/DropOverlay.h"
+#include "ui/views/window/EmptyState.h"
+#include "ui/views/list/TrackList.h"
 
 #include <QApplication>
 #include <QDir>

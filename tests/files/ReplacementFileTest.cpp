@@ -1,0 +1,190 @@
+#include "files/ReplacementFile.h"
+
+#include "files/LocalPath.h"
+#include "tests/support/FaultyMount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(LocalPath::toBytes(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Every name in the folder, hidden ones included: a temporary left behind shows.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ReplacementFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString at(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(ReplacementFileTest, ReplacesAnExistingFileKeepingItsModeAndLeavesNothingElse)
+{
+    writeFile(at("old.csv"), "old contents\n");
+    ::chmod(QFile::encodeName(at("old.csv")).constData(), 0640);
+
+    ReplacementFile file(at("old.csv"));
+    ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+    EXPECT_TRUE(QFileInfo(file.temporaryPath()).absolutePath() == dir.path()) << "beside the target";
+    EXPECT_EQ(contentsOf(at("old.csv")), "old contents\n") << "untouched until the commit";
+    ASSERT_TRUE(file.write("new ") && file.write("contents\n"));
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+
+    EXPECT_EQ(contentsOf(at("old.csv")), "new contents\n");
+    EXPECT_EQ(modeOf(at("old.csv")), mode_t(0640));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"old.csv"});
+    EXPECT_EQ(file.error(), 0);
+}
+
+TEST_F(ReplacementFileTest, ANewFileGetsTheUsualModeUnderTheUmask)
+{
+    const mode_t before = ::umask(027);
+    const bool written = replaceFileContents(at("new.csv"), "a\n");
+    ::umask(before);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(contentsOf(at("new.csv")), "a\n");
+    EXPECT_EQ(modeOf(at("new.csv")), mode_t(0640)) << "0666 less the umask 027";
+}
+
+TEST_F(ReplacementFileTest, AnUncommittedFileRemovesItsTemporaryAndLeavesTheTarget)
+{
+    writeFile(at("old.csv"), "old\n");
+    {
+        ReplacementFile file(at("old.csv"));
+        ASSERT_TRUE(file.write("half a wri"));
+        EXPECT_EQ(namesIn(dir.path()).size(), 2);
+    }
+    EXPECT_EQ(contentsOf(at("old.csv")), "old\n");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"old.csv"});
+}
+
+TEST_F(ReplacementFileTest, AMovedFileCommitsOnceAndItsEmptyShellRemovesNothing)
+{
+    ReplacementFile first(at("out.csv"));
+    ASSERT_TRUE(first.write("moved\n"));
+    ReplacementFile second(std::move(first));
+    { ReplacementFile destroyedEmpty(std::move(second)); second = std::move(destroyedEmpty); }
+    ASSERT_TRUE(second.commit()) << second.errorString().toStdString();
+    EXPECT_EQ(contentsOf(at("out.csv")), "moved\n");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"out.csv"});
+}
+
+TEST_F(ReplacementFileTest, ALinkKeepsPointingAtTheReplacedFile)
+{
+    QDir().mkpath(at("real"));
+    writeFile(at("real/data.csv"), "old\n");
+    ASSERT_TRUE(QFile::link(at("real/data.csv"), at("link.csv")));
+
+    ASSERT_TRUE(replaceFileContents(at("link.csv"), "new\n"));
+
+    EXPECT_TRUE(QFileInfo(at("link.csv")).isSymLink());
+    EXPECT_EQ(contentsOf(at("real/data.csv")), "new\n");
+    EXPECT_EQ(namesIn(at("real")), QStringList{"data.csv"});
+}
+
+TEST_F(ReplacementFileTest, NamesThatAreNotUtf8AreWrittenUnderTheirOwnBytes)
+{
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xe9.csv";
+    ASSERT_TRUE(replaceFileContents(LocalPath::fromBytes(bytes), "x\n"));
+
+    struct stat info {};
+    EXPECT_EQ(::stat(bytes.constData(), &info), 0);
+    EXPECT_EQ(info.st_size, 2);
+    ::unlink(bytes.constData()); // QTemporaryDir cannot name it
+}
+
+TEST_F(ReplacementFileTest, FailuresNameTheirStepAndLeaveNoTemporary)
+{
+    QDir().mkpath(at("a folder"));
+    struct Case {
+        const char* name;
+        QString target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder missing", at("gone/out.csv"), "create: No such file or directory"},
+        {"target is a folder", at("a folder"), "rename: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_FALSE(replaceFileContents(c.target, "x\n", &reason));
+        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"a folder"});
+    }
+}
+
+// A file system that reports its write-back error only at close or fsync, as
+// network mounts do: the commit fails with that reason and the old file keeps
+// every byte.
+TEST(ReplacementFileOnFaultyMount, AFailedCloseOrFsyncLeavesTheTargetAsItWas)
+{
+    const QByteArray old = "File,Key,Wheel,BPM,Alt Key,Length,Path\nx\n";
+    struct Case {
+        const char* name;
+        FaultyMount::Mode mode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"close fails", FaultyMount::Mode::flushFails, "close: Input/output error"},
+        {"fsync fails", FaultyMount::Mode::fsyncFails, "fsync: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyMount mount(c.mode, {{"old.csv", old}});
+        if (!mount.isMounted())
+            GTEST_SKIP() << "FUSE cannot be mounted here";
+
+        ReplacementFile file(mount.path("old.csv"));
+        ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+        EXPECT_TRUE(file.write("new contents that never arrive\n"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), QString::fromLatin1(c.reason));
+
+        EXPECT_EQ(contentsOf(mount.path("old.csv")), old);
+        EXPECT_EQ(namesIn(mount.folder()), QStringList{"old.csv"});
+    }
+}
+
+TEST(ReplacementFileOnFaultyMount, AWellBehavedMountIsReplaced)
+{
+    FaultyMount mount(FaultyMount::Mode::none, {{"old.csv", "old\n"}});
+    if (!mount.isMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    QString reason;
+    EXPECT_TRUE(replaceFileContents(mount.path("old.csv"), "new\n", &reason)) << reason.toStdString();
+    EXPECT_EQ(contentsOf(mount.path("old.csv")), "new\n");
+    EXPECT_EQ(namesIn(mount.folder()), QStringList{"old.csv"});
+}
+
+} // namespace

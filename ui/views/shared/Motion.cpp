@@ -1,0 +1,28 @@
+#include "ui/views/shared/Motion.h"
+
+#include <QPointF>
+
+namespace {
+
+QEasingCurve bezier(QPointF c1, QPointF c2)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+namespace Motion {
+
+QEasingCurve easeOut()
+{
+    return bezier({0.0, 0.0}, {0.58, 1.0});
+}
+
+QEasingCurve easeIn()
+{
+    return bezier({0.42, 0.0}, {1.0, 1.0});
+}
+
+} // namespace Motion
