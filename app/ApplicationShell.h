@@ -23,7 +23,10 @@ class Store;
 class ApplicationShell : public QObject {
     Q_OBJECT
 public:
-    enum class Start { running, handedOver };
+    enum class Start {
+        running,
+        handedOver,
+    };
 
     explicit ApplicationShell(QString socketPath = SingleInstance::defaultSocketPath());
     // Waits for the running analyses: call finish() first where one may hang.

@@ -31,7 +31,8 @@ std::filesystem::path benchFile()
         // Pink noise keeps the encoder busy on every band, as music does.
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=600"
-            " -ac 2 -c:a libmp3lame -b:a 320k -f mp3 '" + path.string() + ".part' && mv '" + path.string()
+            " -ac 2 -c:a libmp3lame -b:a 320k -f mp3 '"
+            + path.string() + ".part' && mv '" + path.string()
             + ".part' '" + path.string() + "'";
         if (std::system(command.c_str()) != 0)
             return {};

@@ -67,7 +67,7 @@ double cpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long peakKiB(int who)
@@ -85,11 +85,13 @@ public:
         : m_thread([this, mainThreadObject] {
               while (!m_stop) {
                   const auto sent = Clock::now();
-                  QMetaObject::invokeMethod(mainThreadObject, [this, sent] {
-                      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-                      std::lock_guard lock(m_mutex);
-                      m_waits.push_back(ms);
-                  }, Qt::QueuedConnection);
+                  QMetaObject::invokeMethod(
+                      mainThreadObject, [this, sent] {
+                          const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                          std::lock_guard lock(m_mutex);
+                          m_waits.push_back(ms);
+                      },
+                      Qt::QueuedConnection);
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
               m_ownCpu = cpuSeconds(RUSAGE_THREAD);
@@ -221,8 +223,8 @@ int main(int argc, char* argv[])
     run.setStandardErrorFile(QProcess::nullDevice());
     elapsed.restart();
     run.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("cost %U %S %M"), QStringLiteral("-o"),
-                                               timeLog, cli, QStringLiteral("--quiet"), QStringLiteral("--jobs"),
-                                               QString::number(jobs), folder, dropFolder});
+                                                timeLog, cli, QStringLiteral("--quiet"), QStringLiteral("--jobs"),
+                                                QString::number(jobs), folder, dropFolder});
     run.waitForFinished(-1);
     const double cliWall = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     double cliUser = 0, cliSystem = 0;

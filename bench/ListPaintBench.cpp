@@ -46,8 +46,7 @@ struct Library {
         store = std::make_unique<Store>(std::move(services));
         QStringList paths;
         for (int i = 0; i < trackCount; ++i) {
-            QFile file(QDir(dir.path()).filePath(
-                QStringLiteral("%1 Artist Name - A Track Title Of Some Length (Extended Mix).mp3").arg(i, 5, 10, QLatin1Char('0'))));
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("%1 Artist Name - A Track Title Of Some Length (Extended Mix).mp3").arg(i, 5, 10, QLatin1Char('0'))));
             file.open(QIODevice::WriteOnly);
             paths << file.fileName();
         }

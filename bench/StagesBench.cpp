@@ -24,7 +24,7 @@ const std::vector<float>& tenMinutes()
             const double t = static_cast<double>(i) / rate;
             const double sinceBeat = std::fmod(static_cast<double>(i), beat) / rate;
             double v = 0.15 * std::sin(2 * std::numbers::pi * 220.0 * t) + 0.1 * std::sin(2 * std::numbers::pi * 261.63 * t)
-                + 0.1 * std::sin(2 * std::numbers::pi * 329.63 * t);
+                       + 0.1 * std::sin(2 * std::numbers::pi * 329.63 * t);
             v += 0.5 * std::exp(-sinceBeat * 40) * std::sin(2 * std::numbers::pi * 60 * sinceBeat);
             x[i] = static_cast<float>(v);
         }

@@ -10,13 +10,16 @@
 // The command line of zovra-cli, parsed without side effects.
 namespace CliOptions {
 
-enum class Format { csv, json };
+enum class Format {
+    csv,
+    json,
+};
 
 struct Run {
     Format format = Format::csv;
     int jobs = 0; // analyses at once; 0 = the default width
     bool quiet = false;
-    QStringList paths; // as given, in order
+    QStringList paths;      // as given, in order
     bool writeTags = false; // put key and tempo into each analysed file's tags
     TagValues::KeyFormat keyFormat = TagValues::KeyFormat::standard;
     bool dryRun = false; // with writeTags: say what would change, write nothing

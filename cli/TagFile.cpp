@@ -333,7 +333,8 @@ public:
         switch (field) {
         case Field::key: return "----:com.apple.iTunes:initialkey";
         case Field::bpm: return "tmpo";
-        case Field::comment: return "\xc2\xa9" "cmt";
+        case Field::comment: return "\xc2\xa9"
+                                    "cmt";
         }
         return {};
     }

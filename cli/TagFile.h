@@ -12,8 +12,19 @@
 // the audio properties and where the audio's bytes lie.
 class TagFile {
 public:
-    enum class Format { id3Mpeg, id3Wav, id3Aiff, flac, mp4, none };
-    enum class Field { key, bpm, comment };
+    enum class Format {
+        id3Mpeg,
+        id3Wav,
+        id3Aiff,
+        flac,
+        mp4,
+        none,
+    };
+    enum class Field {
+        key,
+        bpm,
+        comment,
+    };
 
     // A contiguous run of the file's bytes.
     struct Span {

@@ -50,7 +50,7 @@ std::string systemReason(const char* what, int error) { return std::string(what)
 // The values each field should hold. The comment only takes the wheel code
 // when it is empty or holds nothing but a wheel code.
 std::vector<std::pair<Field, std::string>> targets(const TagFile& file, const TagValues::Wanted& wanted,
-                                                  std::string* note)
+                                                   std::string* note)
 {
     std::vector<std::pair<Field, std::string>> fields{{Field::key, wanted.key}};
     if (wanted.bpm)

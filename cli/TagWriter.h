@@ -20,7 +20,7 @@
 namespace TagWriter {
 
 struct Change {
-    std::string field; // as the format names it: "TKEY", "INITIALKEY", "tmpo"
+    std::string field;  // as the format names it: "TKEY", "INITIALKEY", "tmpo"
     std::string before; // empty when the field was absent
     std::string after;
 };
@@ -39,7 +39,7 @@ struct Outcome {
     // Why the file was left alone or is not tagged; with `written`, why the
     // replacement is not known to be on the disk (its folder failed to sync).
     std::string reason;
-    std::string note;   // something the user should know that is not a failure
+    std::string note; // something the user should know that is not a failure
 };
 
 // `analysed` is the file as it was before its analysis began; a file that

@@ -345,7 +345,7 @@ double AudioSource::readStatedLength() const
     // PCM data sizes, FLAC's STREAMINFO total (absent when a streaming
     // encoder wrote 0), MP4 sample tables trimmed by the edit list.
     const bool exact = demuxer == "wav" || demuxer == "w64" || demuxer == "aiff" || demuxer == "flac"
-        || demuxer.starts_with("mov,");
+                       || demuxer.starts_with("mov,");
     return exact ? streamSeconds() : 0;
 }
 

@@ -19,8 +19,8 @@ namespace {
 size_t reserveFor(double duration)
 {
     const double wanted = std::isfinite(duration) && duration > 0
-        ? std::floor(duration * sampleRate) + 4096
-        : 4096;
+                              ? std::floor(duration * sampleRate) + 4096
+                              : 4096;
     return static_cast<size_t>(std::min(wanted, static_cast<double>(maxSamples)));
 }
 

@@ -100,7 +100,8 @@ std::unique_ptr<MonoResampler::Impl> makeSwresample(double inputRate)
     SwrContext* swr = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     if (swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, static_cast<int>(sampleRate),
-                            &mono, AV_SAMPLE_FMT_FLT, static_cast<int>(inputRate), 0, nullptr) < 0)
+                            &mono, AV_SAMPLE_FMT_FLT, static_cast<int>(inputRate), 0, nullptr)
+        < 0)
         return nullptr;
     // Default windowed-sinc filter (32 taps, 1024 phases, interpolated): medium quality.
     if (swr_init(swr) < 0) {

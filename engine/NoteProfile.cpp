@@ -12,8 +12,8 @@ namespace {
 constexpr int64_t lastBin = profileFrameSize / 2 - 1;
 constexpr double binHz = sampleRate / profileFrameSize;
 static_assert(binHz == 1.3458251953125);
-constexpr double thirdDown = 0.980930087668915;  // 2^(-1/36), a third of a semitone down
-constexpr double thirdUp = 1.0194406437021448;   // 2^(1/36)
+constexpr double thirdDown = 0.980930087668915; // 2^(-1/36), a third of a semitone down
+constexpr double thirdUp = 1.0194406437021448;  // 2^(1/36)
 constexpr double a4Hz = 440;
 constexpr int a4Midi = 69;
 constexpr int c2Midi = 36;
@@ -50,13 +50,13 @@ FilterBank makeFilterBank()
     fb.offsets.push_back(0);
     for (int i = 0; i < filterCount; ++i) {
         const double f = a4Hz
-            * std::pow(2.0, ((i - 1) / double{filtersPerSemitone} + lowMidi - a4Midi) / double{semitonesPerOctave});
+                         * std::pow(2.0, ((i - 1) / double{filtersPerSemitone} + lowMidi - a4Midi) / double{semitonesPerOctave});
         const int64_t lo = std::max<int64_t>(static_cast<int64_t>(std::floor(f * thirdDown / binHz)), 1);
         const int64_t hi = std::min<int64_t>(static_cast<int64_t>(std::floor(f * thirdUp / binHz)) + 1, lastBin);
         const size_t before = fb.bins.size();
         for (int64_t b = lo; b <= hi; ++b) {
             const double d = double{filtersPerSemitone * semitonesPerOctave}
-                * std::log2(static_cast<double>(b) * binHz / f); // thirds of a semitone
+                             * std::log2(static_cast<double>(b) * binHz / f); // thirds of a semitone
             if (std::fabs(d) < 1.0) {
                 const double c = std::cos(d * std::numbers::pi * 0.5);
                 fb.bins.push_back(static_cast<int32_t>(b));

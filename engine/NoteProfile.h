@@ -18,8 +18,8 @@ inline constexpr int filtersPerSemitone = 3;       // one per tuning grid
 inline constexpr int filterCount = filtersPerSemitone * noteCount + 2;
 static_assert(filterCount == 221);
 
-using NoteProfile = std::array<double, noteCount>;  // index k <-> MIDI note lowMidi + k
-using PitchClassProfile = std::array<double, 12>;   // index = pitch class, 0 = C
+using NoteProfile = std::array<double, noteCount>; // index k <-> MIDI note lowMidi + k
+using PitchClassProfile = std::array<double, 12>;  // index = pitch class, 0 = C
 
 // Tuned profile of noteCount notes of a signal: frames of profileFrameSize
 // samples every profileHop, a log-frequency filter bank of filtersPerSemitone

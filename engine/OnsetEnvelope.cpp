@@ -12,8 +12,8 @@ constexpr float magnitudeScale = 10; // before the logarithm: ln(1 + 10 x magnit
 // The moving average spans the whole frames within 0.5 s, centred on its frame.
 constexpr auto averageFrames = static_cast<int64_t>(0.5 * envelopeRate);
 static_assert(averageFrames == 43);
-constexpr int64_t averageBefore = averageFrames / 2;      // frames before the centre
-constexpr int64_t averageAfter = averageFrames / 2 + 1;   // end of the window, exclusive
+constexpr int64_t averageBefore = averageFrames / 2;    // frames before the centre
+constexpr int64_t averageAfter = averageFrames / 2 + 1; // end of the window, exclusive
 
 } // namespace
 

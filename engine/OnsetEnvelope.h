@@ -11,7 +11,7 @@
 namespace Engine {
 
 inline constexpr int64_t onsetFrameSize = 1024;
-inline constexpr int64_t onsetHop = 256;                // 11.6 ms
+inline constexpr int64_t onsetHop = 256; // 11.6 ms
 inline constexpr double envelopeRate = sampleRate / onsetHop;
 static_assert(envelopeRate == 86.1328125);
 

@@ -16,10 +16,26 @@ public:
     [[nodiscard]] bool ok() const { return m_v.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    [[nodiscard]] const T& value() const& { assert(ok()); return std::get<0>(m_v); }
-    [[nodiscard]] T& value() & { assert(ok()); return std::get<0>(m_v); }
-    [[nodiscard]] T&& value() && { assert(ok()); return std::get<0>(std::move(m_v)); }
-    [[nodiscard]] ZovraError error() const { assert(!ok()); return std::get<1>(m_v); }
+    [[nodiscard]] const T& value() const&
+    {
+        assert(ok());
+        return std::get<0>(m_v);
+    }
+    [[nodiscard]] T& value() &
+    {
+        assert(ok());
+        return std::get<0>(m_v);
+    }
+    [[nodiscard]] T&& value() &&
+    {
+        assert(ok());
+        return std::get<0>(std::move(m_v));
+    }
+    [[nodiscard]] ZovraError error() const
+    {
+        assert(!ok());
+        return std::get<1>(m_v);
+    }
 
 private:
     std::variant<T, ZovraError> m_v;

@@ -7,12 +7,7 @@
 namespace Engine {
 
 Spectrum::Spectrum(int64_t size)
-    : m_n(size)
-    , m_half(size / 2)
-    , m_window(size)
-    , m_buf(size)
-    , m_bins(size / 2 + 1)
-    , m_plan(FftwPlan::forward(size, m_buf.data(), m_bins.data()))
+    : m_n(size), m_half(size / 2), m_window(size), m_buf(size), m_bins(size / 2 + 1), m_plan(FftwPlan::forward(size, m_buf.data(), m_bins.data()))
 {
     // Periodic Hann: window[0] = 0, window[n/2] = 1, sums to n/2.
     for (int64_t i = 0; i < m_n; ++i)

@@ -74,7 +74,7 @@ std::optional<int64_t> mp3StatedFrames(const ReadAt& read)
     // then the delay and the padding as two 12-bit numbers.
     const auto lame = std::span(bytes).subspan(at, 24);
     const bool named = std::memcmp(lame.data(), "LAME", 4) == 0 || std::memcmp(lame.data(), "Lavf", 4) == 0
-        || std::memcmp(lame.data(), "Lavc", 4) == 0;
+                       || std::memcmp(lame.data(), "Lavc", 4) == 0;
     if (!named)
         return std::nullopt;
     const uint32_t pads = bigEndian(lame.subspan(21, 3));

@@ -167,7 +167,7 @@ double coarseTempo(const LagReader& lags, double fps, double duration)
     double best = -std::numeric_limits<double>::infinity();
     double bestBpm = 0;
     for (int step = 0; step <= coarseSteps; ++step) {
-        const double bpm = minBpm + step * coarseStep; // exact: coarseStep is a power of two
+        const double bpm = minBpm + step * coarseStep;   // exact: coarseStep is a power of two
         const double lag = secondsPerMinute * fps / bpm; // envelope frames per beat
         const double bonus = lags.isCircular() ? loopBonus(bpm, duration) : 0;
         const double combs = weight16 * lags.comb(lag, pulses16) + weightBar * lags.comb(lag, pulsesBar);

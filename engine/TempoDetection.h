@@ -9,13 +9,13 @@
 
 namespace Engine {
 
-inline constexpr double minBpm = 60;       // the coarse search's range
+inline constexpr double minBpm = 60; // the coarse search's range
 inline constexpr double maxBpm = 200;
-inline constexpr double coarseStep = 0.5;  // BPM
-inline constexpr double refineSpan = 1;    // BPM either side of the coarse tempo
-inline constexpr double refineStep = 0.02; // BPM
-inline constexpr double preferredBpm = 125; // centre of the preference among tempos
-inline constexpr double snapReach = 0.6;   // BPM a loop's tempo may move to fit whole bars
+inline constexpr double coarseStep = 0.5;    // BPM
+inline constexpr double refineSpan = 1;      // BPM either side of the coarse tempo
+inline constexpr double refineStep = 0.02;   // BPM
+inline constexpr double preferredBpm = 125;  // centre of the preference among tempos
+inline constexpr double snapReach = 0.6;     // BPM a loop's tempo may move to fit whole bars
 inline constexpr double loopMaxSeconds = 32; // shorter clips decoded whole are loops
 
 // Linear autocorrelation of env up to maxLag, normalised to 1 at lag 0 and

@@ -79,7 +79,7 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found, co
         const QString fileName = LocalPath::fromBytes(name);
         const QString entryPath = folderPrefix + fileName;
         const QByteArray entryBytes = bytesPrefix + name;
-        struct stat status{};
+        struct stat status {};
         if (::lstat(entryBytes.constData(), &status) != 0) {
             tell(report, entryPath, errno); // a folder or an audio file, for all we know
             continue;
@@ -124,10 +124,18 @@ void sortLikeFileManager(QStringList& paths)
 const QSet<QString>& audioExtensions()
 {
     static const QSet<QString> extensions{
-        QStringLiteral("wav"), QStringLiteral("wave"), QStringLiteral("mp3"),
-        QStringLiteral("m4a"), QStringLiteral("aac"),  QStringLiteral("aif"),
-        QStringLiteral("aiff"), QStringLiteral("aifc"), QStringLiteral("flac"),
-        QStringLiteral("caf"), QStringLiteral("mp4"),  QStringLiteral("alac"),
+        QStringLiteral("wav"),
+        QStringLiteral("wave"),
+        QStringLiteral("mp3"),
+        QStringLiteral("m4a"),
+        QStringLiteral("aac"),
+        QStringLiteral("aif"),
+        QStringLiteral("aiff"),
+        QStringLiteral("aifc"),
+        QStringLiteral("flac"),
+        QStringLiteral("caf"),
+        QStringLiteral("mp4"),
+        QStringLiteral("alac"),
         QStringLiteral("m4b"),
     };
     return extensions;

@@ -174,7 +174,7 @@ QString absolute(const QString& path)
 Kind kindOf(const QString& path, int* error)
 {
     const QByteArray bytes = toBytes(path);
-    struct stat status{};
+    struct stat status {};
     if (::stat(bytes.constData(), &status) != 0) {
         if (error)
             *error = errno;

@@ -49,10 +49,10 @@ QString absolute(const QString& path);
 
 // What a path names now; symbolic links are followed.
 enum class Kind {
-    missing,  // nothing there, a dangling link, or it cannot be looked at
-    file,     // a regular file
+    missing, // nothing there, a dangling link, or it cannot be looked at
+    file,    // a regular file
     folder,
-    other,    // a pipe, socket or device
+    other, // a pipe, socket or device
 };
 // When it is missing and `error` is given, the system's reason (errno) goes there.
 Kind kindOf(const QString& path, int* error = nullptr);

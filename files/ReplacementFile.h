@@ -56,8 +56,8 @@ private:
     bool fail(const char* step, int error);
     void discard();
 
-    QByteArray m_target;     // resolved through a symbolic link
-    QByteArray m_temporary;  // empty once renamed or removed
+    QByteArray m_target;    // resolved through a symbolic link
+    QByteArray m_temporary; // empty once renamed or removed
     int m_fd = -1;
     int m_error = 0;
     const char* m_failedStep = "";

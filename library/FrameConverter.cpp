@@ -42,7 +42,7 @@ FrameConverter::~FrameConverter()
 bool FrameConverter::matches(const AVFrame& frame) const
 {
     return m_swr && frame.format == m_inFormat && frame.sample_rate == m_inRate
-        && av_channel_layout_compare(&frame.ch_layout, &m_inLayout) == 0;
+           && av_channel_layout_compare(&frame.ch_layout, &m_inLayout) == 0;
 }
 
 bool FrameConverter::rebuild(const AVFrame& frame)

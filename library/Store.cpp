@@ -131,7 +131,8 @@ void Store::enqueue(const std::shared_ptr<Track>& track)
 void Store::addDropped(const QStringList& paths)
 {
     for (const QString& path : paths)
-        QMetaObject::invokeMethod(this, [this, path] { add({path}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path] { add({path}); }, Qt::QueuedConnection);
 }
 
 void Store::browse()

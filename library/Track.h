@@ -16,7 +16,12 @@ class Track : public QObject {
     Q_OBJECT
 
 public:
-    enum class State { queued, analyzing, done, failed };
+    enum class State {
+        queued,
+        analyzing,
+        done,
+        failed,
+    };
 
     // A fresh random id, `queued`, factor 1.0. Touches no file.
     explicit Track(QString path);

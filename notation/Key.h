@@ -1,6 +1,9 @@
 #pragma once
 
-enum class Mode { major, minor };
+enum class Mode {
+    major,
+    minor,
+};
 
 // A musical key: its root as a pitch class (0-11, 0 = C) and its mode. The
 // engine finds one, notation names it and places it on the key wheel.

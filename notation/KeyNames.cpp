@@ -16,8 +16,8 @@ constexpr const std::array<const char*, 12>& ascii = sharps;
 // Each key in the spelling with fewer accidentals (Db major: five flats, not
 // C#'s seven); the two ties at six, F#/Gb and Ebm/D#m, as DJ programs write them.
 constexpr std::array<const char*, 12> majorTagNames = {"C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-constexpr std::array<const char*, 12> minorTagNames = {"Cm",  "C#m", "Dm",  "Ebm", "Em",  "Fm",
-                                                       "F#m", "Gm",  "G#m", "Am",  "Bbm", "Bm"};
+constexpr std::array<const char*, 12> minorTagNames = {"Cm", "C#m", "Dm", "Ebm", "Em", "Fm",
+                                                       "F#m", "Gm", "G#m", "Am", "Bbm", "Bm"};
 
 const char* modeName(Mode mode) { return mode == Mode::minor ? " minor" : " major"; }
 const char* minorSuffix(Mode mode) { return mode == Mode::minor ? "m" : ""; }

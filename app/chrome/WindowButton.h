@@ -8,7 +8,11 @@
 class WindowButton : public HoverButton {
     Q_OBJECT
 public:
-    enum class Kind { close, minimise, maximise };
+    enum class Kind {
+        close,
+        minimise,
+        maximise,
+    };
 
     static constexpr int hitSize = 20;
     static constexpr int dotSize = 12;

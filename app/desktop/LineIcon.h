@@ -7,7 +7,17 @@
 // disabled) in place of the style's coloured pictures.
 namespace LineIcon {
 
-enum class Kind { back, forward, parent, newFolder, listView, detailView, folder, file, drive };
+enum class Kind {
+    back,
+    forward,
+    parent,
+    newFolder,
+    listView,
+    detailView,
+    folder,
+    file,
+    drive,
+};
 
 QIcon icon(Kind kind);
 

@@ -14,7 +14,7 @@ namespace {
 // Absolute as well: a relative socket name is taken to be in /tmp.
 bool isPrivate(const QString& folder)
 {
-    struct stat status{};
+    struct stat status {};
     return QDir::isAbsolutePath(folder) && ::lstat(LocalPath::toBytes(folder).constData(), &status) == 0
            && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }

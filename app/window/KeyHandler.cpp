@@ -130,7 +130,7 @@ bool KeyHandler::copySelectedKeyAndTempo()
     if (!result)
         return false;
     const std::string text = KeyNames::asciiShort(result->key) + ' '
-                              + Fmt::bpm(track->bpm().value_or(0.0));
+                             + Fmt::bpm(track->bpm().value_or(0.0));
     m_store.copy(QString::fromStdString(text));
     return true;
 }

@@ -55,8 +55,14 @@ bool writeBeats(const QString& path, const QStringList& hertz, double beatSecond
     QStringList args{"-n", "-r", "22050", "-c", "1", path, "synth", QString::number(beatSeconds)};
     for (const QString& f : hertz)
         args << "sine" << f;
-    args << "remix" << "-" << "fade" << "q" << "0.005" << QString::number(beatSeconds)
-         << QString::number(beatSeconds * 0.9) << "gain" << "-3" << "repeat" << QString::number(beats - 1);
+    args << "remix"
+         << "-"
+         << "fade"
+         << "q"
+         << "0.005" << QString::number(beatSeconds)
+         << QString::number(beatSeconds * 0.9) << "gain"
+         << "-3"
+         << "repeat" << QString::number(beats - 1);
     return QProcess::execute("sox", args) == 0;
 }
 
@@ -146,7 +152,8 @@ TEST_F(CliBinary, CsvOfAFolderWithOddNamesMatchesTheExpectedFile)
     EXPECT_EQ(o.out, expectedFile("odd-names.csv", fixture().root()));
     const QByteArray root = fixture().root().toUtf8();
     EXPECT_EQ(o.err, "zovra-cli: " + root + "/odd/sub/broken.MP3: unreadable\n"
-                     "zovra-cli: " + root + "/odd/sub/short.wav: too short\n");
+                                            "zovra-cli: "
+                         + root + "/odd/sub/short.wav: too short\n");
     EXPECT_EQ(o.status, 1);
 }
 
@@ -213,7 +220,8 @@ TEST_F(CliBinary, NameThatIsNotUtf8IsShownWithAReplacementCharacterAndKeptInTheU
     const QByteArray shown = fixture().path("latin1").toUtf8() + "/caf\xef\xbf\xbd.wav";
     const Outcome folder = runCli({fixture().path("latin1")});
     EXPECT_EQ(folder.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
-                          "\"caf\xef\xbf\xbd.wav\",C,8B,120,Em,0:08,\"" + shown + "\"\n");
+                          "\"caf\xef\xbf\xbd.wav\",C,8B,120,Em,0:08,\""
+                              + shown + "\"\n");
     EXPECT_EQ(folder.err, "");
     EXPECT_EQ(folder.status, 0);
 
@@ -351,7 +359,8 @@ TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
 
     const QByteArray shown = dir.path().toUtf8();
     EXPECT_EQ(o.err, "zovra-cli: " + shown + "/locked: Permission denied\n"
-                     "zovra-cli: " + shown + "/in/locked: Permission denied\n");
+                                             "zovra-cli: "
+                         + shown + "/in/locked: Permission denied\n");
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(o.out.contains("\"ok.flac\",Am,")) << o.out.toStdString();
 }
@@ -371,17 +380,19 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     EXPECT_EQ(dry.status, 1);
     // sox leaves its own comment ("Processed by SoX"), which stays.
     EXPECT_EQ(dry.err, "zovra-cli: " + aac.toUtf8() + ": not tagged: format has no tag block TagLib writes\n"
-                       "zovra-cli: " + flac.toUtf8() + ": note: COMMENT kept as it is (it holds other text); "
-                       "the wheel code 8A is not written\n"
-                       "zovra-cli: " + flac.toUtf8() + ": would write: INITIALKEY \"\" -> \"Am\", "
-                       "BPM \"\" -> \"120\"\n");
+                                                      "zovra-cli: "
+                           + flac.toUtf8() + ": note: COMMENT kept as it is (it holds other text); "
+                                             "the wheel code 8A is not written\n"
+                                             "zovra-cli: "
+                           + flac.toUtf8() + ": would write: INITIALKEY \"\" -> \"Am\", "
+                                             "BPM \"\" -> \"120\"\n");
     const Outcome plain = runCli({dir.path()});
     EXPECT_EQ(dry.out, plain.out) << "the results are the same with tags";
 
     const Outcome written = runCli({"--write-tags", "--key-format", "wheel", flac});
     EXPECT_EQ(written.status, 0);
     EXPECT_EQ(written.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"\" -> \"8A\", "
-                           "BPM \"\" -> \"120\"\n");
+                                                           "BPM \"\" -> \"120\"\n");
     const Outcome again = runCli({"--write-tags", "--key-format", "wheel", "--quiet", flac});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");

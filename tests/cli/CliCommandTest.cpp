@@ -117,8 +117,16 @@ protected:
 };
 
 const QStringList oddNames{
-    "Track 10.mp3", "track 2.mp3", "a,b.wav", "say \"hi\".flac", "new\nline.m4a",
-    "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF", ".hidden.wav", "notes.txt", "sub/x.wav", ".cache/y.wav",
+    "Track 10.mp3",
+    "track 2.mp3",
+    "a,b.wav",
+    "say \"hi\".flac",
+    "new\nline.m4a",
+    "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF",
+    ".hidden.wav",
+    "notes.txt",
+    "sub/x.wav",
+    ".cache/y.wav",
 };
 
 TEST_F(CliCommandTest, CsvOfAFolderWithOddNamesIsByteExact)
@@ -127,13 +135,20 @@ TEST_F(CliCommandTest, CsvOfAFolderWithOddNamesIsByteExact)
     const Outcome o = runCli({"--jobs", "3", m_root});
     const QByteArray tail = ",Am,8A,128,C,3:25,\"" + root() + "/";
     const QByteArray expected = "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
-                                "\"a,b.wav\"" + tail + "a,b.wav\"\n"
-                                "\"Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\"" + tail + "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\"\n"
-                                "\"new\nline.m4a\"" + tail + "new\nline.m4a\"\n"
-                                "\"say \"\"hi\"\".flac\"" + tail + "say \"\"hi\"\".flac\"\n"
-                                "\"x.wav\"" + tail + "sub/x.wav\"\n"
-                                "\"track 2.mp3\"" + tail + "track 2.mp3\"\n"
-                                "\"Track 10.mp3\"" + tail + "Track 10.mp3\"\n";
+                                "\"a,b.wav\""
+                                + tail + "a,b.wav\"\n"
+                                         "\"Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\""
+                                + tail + "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF\"\n"
+                                         "\"new\nline.m4a\""
+                                + tail + "new\nline.m4a\"\n"
+                                         "\"say \"\"hi\"\".flac\""
+                                + tail + "say \"\"hi\"\".flac\"\n"
+                                         "\"x.wav\""
+                                + tail + "sub/x.wav\"\n"
+                                         "\"track 2.mp3\""
+                                + tail + "track 2.mp3\"\n"
+                                         "\"Track 10.mp3\""
+                                + tail + "Track 10.mp3\"\n";
     EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.err, QByteArray());
     EXPECT_EQ(o.status, 0);
@@ -144,10 +159,13 @@ TEST_F(CliCommandTest, FailedFilesLeaveNoCsvLineAndAreNamedWithTheirReason)
     make({"1 good.wav", "2 short.wav", "3 broken.mp3", "4 good.flac"});
     const Outcome o = runCli({m_root});
     EXPECT_EQ(o.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
-                     "\"1 good.wav\",Am,8A,128,C,3:25,\"" + root() + "/1 good.wav\"\n"
-                     "\"4 good.flac\",Am,8A,128,C,3:25,\"" + root() + "/4 good.flac\"\n");
+                     "\"1 good.wav\",Am,8A,128,C,3:25,\""
+                         + root() + "/1 good.wav\"\n"
+                                    "\"4 good.flac\",Am,8A,128,C,3:25,\""
+                         + root() + "/4 good.flac\"\n");
     EXPECT_EQ(o.err, "zovra-cli: " + root() + "/2 short.wav: too short\n"
-                     "zovra-cli: " + root() + "/3 broken.mp3: unreadable\n");
+                                              "zovra-cli: "
+                         + root() + "/3 broken.mp3: unreadable\n");
     EXPECT_EQ(o.status, 1);
 }
 
@@ -221,8 +239,10 @@ TEST_F(CliCommandTest, PathsArePrintedAbsoluteAndCleanedAndNamedOnce)
     const Outcome o = runCli({"m/./y.wav", "m", "./m/../m//x.mp3", m_root + "/m/"});
     QDir::setCurrent(before);
     EXPECT_EQ(o.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n"
-                     "\"y.wav\",Am,8A,128,C,3:25,\"" + root() + "/m/y.wav\"\n"
-                     "\"x.mp3\",Am,8A,128,C,3:25,\"" + root() + "/m/x.mp3\"\n");
+                     "\"y.wav\",Am,8A,128,C,3:25,\""
+                         + root() + "/m/y.wav\"\n"
+                                    "\"x.mp3\",Am,8A,128,C,3:25,\""
+                         + root() + "/m/x.mp3\"\n");
     EXPECT_EQ(o.status, 0);
 }
 
@@ -278,9 +298,9 @@ TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
         const char* outStartsWith;
     };
     const Case cases[] = {
-        {{m_root}, 0, ""},                                                        // the CSV header
-        {{m_root}, 3, "File,Key,Wheel,BPM,Alt Key,Length,Path\n\"01.wav\""},      // a CSV line
-        {{"--json", m_root}, 2, "{\"path\":"},                                     // a JSON line
+        {{m_root}, 0, ""},                                                   // the CSV header
+        {{m_root}, 3, "File,Key,Wheel,BPM,Alt Key,Length,Path\n\"01.wav\""}, // a CSV line
+        {{"--json", m_root}, 2, "{\"path\":"},                               // a JSON line
         {{"--help"}, 0, ""},
         {{"--version"}, 0, ""},
     };
@@ -379,7 +399,8 @@ TEST_F(CliCommandTest, WriteTagsLeavesAloneFilesThatChangedOrAreNotAudio)
     const Outcome o = runCli({"--write-tags", "--quiet", m_root});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "zovra-cli: " + root() + "/fake.mp3: left alone: TagLib cannot read it as the format its name says\n"
-                     "zovra-cli: " + root() + "/grows.mp3: left alone: changed since it was analysed\n");
+                                              "zovra-cli: "
+                         + root() + "/grows.mp3: left alone: changed since it was analysed\n");
     EXPECT_EQ(QFileInfo(path("grows.mp3")).size(), 4) << "only the stand-in's own append";
     EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a copy stayed behind";
 }

@@ -185,7 +185,8 @@ TEST(OrderedRun, NoPathsDeliversNothing)
         called = true;
         return true;
     };
-    OrderedRun::run({}, 4, [](const QString&) -> Result<TrackAnalysis> { return withBpm(1); }, hooks);
+    OrderedRun::run(
+        {}, 4, [](const QString&) -> Result<TrackAnalysis> { return withBpm(1); }, hooks);
     EXPECT_FALSE(called);
 }
 

@@ -15,7 +15,7 @@ TEST(ProgressLine, TextShowsCountRateAndTimeLeft)
     };
     const Case cases[] = {
         {0, 200, 0, "0/200 files"},
-        {37, 200, 4.1, "37/200 files  4.1 files/s  0:40 left"},   // 163 / 4.1 = 39.8 s, rounded up
+        {37, 200, 4.1, "37/200 files  4.1 files/s  0:40 left"}, // 163 / 4.1 = 39.8 s, rounded up
         {1, 3, 0.01, "1/3 files  0.6 files/min  3:20 left"},
         {10, 4000, 0.5, "10/4000 files  30.0 files/min  2:13:00 left"},
         {5, 5, 2, "5/5 files"},

@@ -36,7 +36,8 @@ std::map<std::string, std::string> tagsBy(Reader reader, const fs::path& file)
         // ID3 comments and user texts carry their description (and language)
         // in the name: "COMM==eng=text", "TXXX=comment=text".
         for (const QString& line : QString::fromStdString(capture("mutagen-inspect " + quoted(file))).split('\n')) {
-            const int equalsInName = line.startsWith("COMM=") ? 3 : line.startsWith("TXXX=") ? 2 : 1;
+            const int equalsInName = line.startsWith("COMM=") ? 3 : line.startsWith("TXXX=") ? 2
+                                                                                             : 1;
             qsizetype eq = -1;
             for (int i = 0; i < equalsInName; ++i)
                 eq = line.indexOf('=', eq + 1);
@@ -78,7 +79,9 @@ const std::initializer_list<const char*> keyNames = {"TKEY", "INITIALKEY", "----
 const std::initializer_list<const char*> bpmNames = {"TBPM", "BPM", "tmpo", "ID3:BeatsPerMinute",
                                                      "ID3v2_3:BeatsPerMinute", "ID3v2_4:BeatsPerMinute",
                                                      "Vorbis:Bpm", "QuickTime:BeatsPerMinute"};
-const std::initializer_list<const char*> commentNames = {"COMM==eng", "COMMENT", "\xc2\xa9" "cmt", "comment"};
+const std::initializer_list<const char*> commentNames = {"COMM==eng", "COMMENT", "\xc2\xa9"
+                                                                                 "cmt",
+                                                         "comment"};
 
 // Whether a reader's tag name is one the writer owns (or one a reader
 // derives from the file's size or time, which a rewrite changes).
@@ -102,7 +105,6 @@ std::map<std::string, std::string> othersOf(const std::map<std::string, std::str
             others[QString::fromStdString(name).toUpper().toStdString()] = value;
     return others;
 }
-
 
 TEST_F(TagWriterTest, EveryFormatReadsBackItsValuesWithAudioAndOtherTagsKept)
 {
@@ -243,7 +245,6 @@ TEST_F(TagWriterTest, FormatsWithoutTagsAndFilesNotAsNamedAreLeftAsTheyAre)
         EXPECT_EQ(readBytes(file), bytes);
     }
 }
-
 
 TEST_F(TagWriterTest, FilesThatMustNotBeReplacedAreLeftAloneWithTheirReason)
 {

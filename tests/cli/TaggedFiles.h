@@ -51,7 +51,11 @@ inline std::string pictureChecksum(const fs::path& file)
     return capture("ffmpeg -nostdin -v error -i " + quoted(file) + " -map 0:v -c copy -f md5 -");
 }
 
-enum class Reader { ffprobe, mutagen, exiftool };
+enum class Reader {
+    ffprobe,
+    mutagen,
+    exiftool,
+};
 
 inline const char* programOf(Reader r)
 {
@@ -78,26 +82,17 @@ struct Format {
 // ID3 chunk when the file also has an INFO list; exiftool reads no "ID3 "
 // chunk in WAV.
 const std::vector<Format> formats = {
-    {"id3v23.mp3", "-c:a libmp3lame -b:a 128k -id3v2_version 3 -write_id3v1 1", true,
-     {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
-    {"id3v24.mp3", "-c:a libmp3lame -b:a 128k -id3v2_version 4", false,
-     {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
-    {"pcm.wav", "-c:a pcm_s16le -fflags +bitexact", false, {Reader::ffprobe, Reader::mutagen},
-     {Reader::ffprobe, Reader::mutagen}},
+    {"id3v23.mp3", "-c:a libmp3lame -b:a 128k -id3v2_version 3 -write_id3v1 1", true, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
+    {"id3v24.mp3", "-c:a libmp3lame -b:a 128k -id3v2_version 4", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
+    {"pcm.wav", "-c:a pcm_s16le -fflags +bitexact", false, {Reader::ffprobe, Reader::mutagen}, {Reader::ffprobe, Reader::mutagen}},
     {"info.wav", "-c:a pcm_s16le", false, {Reader::mutagen}, {Reader::mutagen}},
-    {"pcm.aiff", "-c:a pcm_s16be -write_id3v2 1", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
+    {"pcm.aiff", "-c:a pcm_s16be -write_id3v2 1", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
     {"float.aifc", "-c:a pcm_f32be", false, {Reader::ffprobe, Reader::mutagen}, {Reader::ffprobe, Reader::mutagen}},
-    {"lossless.flac", "-c:a flac", true, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
-    {"aac.m4a", "-c:a aac -b:a 96k", true, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::mutagen, Reader::exiftool}},
-    {"alac.m4a", "-c:a alac", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::mutagen, Reader::exiftool}},
-    {"video.mp4", "-c:a aac -b:a 96k", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::mutagen, Reader::exiftool}},
-    {"book.m4b", "-c:a aac -b:a 96k -f ipod", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool},
-     {Reader::mutagen, Reader::exiftool}},
+    {"lossless.flac", "-c:a flac", true, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}},
+    {"aac.m4a", "-c:a aac -b:a 96k", true, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"alac.m4a", "-c:a alac", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"video.mp4", "-c:a aac -b:a 96k", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"book.m4b", "-c:a aac -b:a 96k -f ipod", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
     {"named.alac", "-c:a alac -f ipod", false, {Reader::ffprobe, Reader::mutagen}, {Reader::mutagen}},
 };
 

@@ -64,7 +64,7 @@ TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
     const struct {
         const char* name;
         const char* args;
-        int sampleSlack;     // output samples either side of 3 s x 22050
+        int sampleSlack;      // output samples either side of 3 s x 22050
         double durationSlack; // seconds either side of 3
         float peakSlack;
     } cases[] = {
@@ -116,8 +116,7 @@ TEST_F(DecodeFormats, ConcurrentDecodesMatchDecodingAlone)
     const auto source = files().sox("source.wav", "-n -r 48000 -c 2 -b 16", "synth 2 sine 300 vol 0.5");
     const std::vector<std::string> names = {"a.mp3", "b.flac", "c.m4a", "d.wav"};
     files().ffmpeg("-i '" + source.string() + "'",
-                   {{names[0], "-c:a libmp3lame"}, {names[1], "-c:a flac"}, {names[2], "-c:a aac"},
-                    {names[3], "-c:a pcm_s24le"}});
+                   {{names[0], "-c:a libmp3lame"}, {names[1], "-c:a flac"}, {names[2], "-c:a aac"}, {names[3], "-c:a pcm_s24le"}});
 
     std::vector<std::vector<float>> alone;
     for (const auto& name : names)
@@ -231,7 +230,7 @@ TEST_F(DecodeRatesAndChannels, RateChangeMidStreamKeepsPitchAndLength)
     for (const auto& partRate : parts) {
         joined += readBytes(files().ffmpeg(
             "part-" + partRate + ".mp3", "-f lavfi -i sine=frequency=440:sample_rate=" + partRate
-                + ":duration=1 -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0"));
+                                             + ":duration=1 -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0"));
     }
     const auto result = decode(files().write("joined.mp3", joined));
     ASSERT_TRUE(result.ok());

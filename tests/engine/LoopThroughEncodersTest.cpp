@@ -14,9 +14,9 @@ namespace {
 
 struct Loop {
     const char* name;
-    double seconds;   // 8 bars at 120 BPM, 4 bars at 128 BPM
-    double beat;      // seconds between clicks
-    const char* bpm;  // the tempo it was made at
+    double seconds;  // 8 bars at 120 BPM, 4 bars at 128 BPM
+    double beat;     // seconds between clicks
+    const char* bpm; // the tempo it was made at
 };
 
 const Loop loops[] = {
@@ -30,9 +30,9 @@ const Loop loops[] = {
 // lands a little slow: those rows give the length they measure.
 struct Format {
     const char* file;
-    const char* args;     // ffmpeg output options
-    bool streamed = false; // written to a pipe: no seeking back to fill in totals
-    double extra120 = 0;  // seconds beyond the loop's own length, 8-bar loop
+    const char* args;             // ffmpeg output options
+    bool streamed = false;        // written to a pipe: no seeking back to fill in totals
+    double extra120 = 0;          // seconds beyond the loop's own length, 8-bar loop
     const char* bpm120 = nullptr; // tempo text when not the loop's own
     double extra128 = 0;
     const char* bpm128 = nullptr;
@@ -72,8 +72,7 @@ TEST_F(LoopThroughEncoders, LengthAndTempoOfEveryFormat)
         files().sox(name + "-click.wav", "-n -r 44100 -c 2 -b 16",
                     "synth 0.02 sine 1000 gain -3 pad 0 " + std::to_string(loop.beat - 0.02) + " repeat "
                         + std::to_string(static_cast<int>(loop.seconds / loop.beat) - 1));
-        const auto source = files().sox(name + "-source.wav", "-m " + files().path(name + "-chord.wav").string() + " "
-                                                            + files().path(name + "-click.wav").string() + " -b 16",
+        const auto source = files().sox(name + "-source.wav", "-m " + files().path(name + "-chord.wav").string() + " " + files().path(name + "-click.wav").string() + " -b 16",
                                         "");
 
         const bool is120 = loop.seconds == 16.0;

@@ -76,14 +76,18 @@ TEST_F(NonFiniteSamples, DecodeAsSilence)
         // Scattered NaN and infinities in a tone, at the analysis rate and resampled:
         // each bad value becomes one silent sample and does not spread through the filter.
         {"speckled-22k.wav", 1, 32, 22050,
-         [](int i, int) { return i % 97 == 0 ? nan : i % 101 == 0 ? inf : i % 103 == 0 ? -inf : tone(i, 22050); }},
+         [](int i, int) { return i % 97 == 0 ? nan : i % 101 == 0 ? inf
+                                                 : i % 103 == 0   ? -inf
+                                                                  : tone(i, 22050); }},
         {"speckled-44k.wav", 1, 32, 44100,
-         [](int i, int) { return i % 97 == 0 ? nan : i % 101 == 0 ? -inf : tone(i, 44100); }},
+         [](int i, int) { return i % 97 == 0 ? nan : i % 101 == 0 ? -inf
+                                                                  : tone(i, 44100); }},
         // One channel entirely NaN: the other channel's tone still comes through, halved.
         {"nan-right.wav", 2, 32, 44100, [](int i, int c) { return c == 0 ? tone(i, 44100) : nan; }},
         // Doubles beyond the float range, and NaN, in a 64-bit file.
         {"huge-doubles.wav", 2, 64, 48000,
-         [](int i, int c) { return i % 50 == 0 ? (c ? 1e300 : nan) : i % 51 == 0 ? -1e300 : tone(i, 48000); }},
+         [](int i, int c) { return i % 50 == 0 ? (c ? 1e300 : nan) : i % 51 == 0 ? -1e300
+                                                                                 : tone(i, 48000); }},
         // Finite channels whose sum overflows the float range.
         {"overflowing-sum.wav", 2, 32, 22050, [](int i, int) { return i % 2 ? floatMax : -floatMax; }},
     };
@@ -111,7 +115,8 @@ TEST_F(NonFiniteSamples, AnalysisIsThatOfTheSilencedFile)
         std::function<double(int)> at;
     } cases[] = {
         {"all-nan.wav", [](int) { return nan; }},
-        {"music-with-holes.wav", [&](int i) { return i % 89 == 0 ? nan : i % 1000 < 3 ? inf : chords[i]; }},
+        {"music-with-holes.wav", [&](int i) { return i % 89 == 0 ? nan : i % 1000 < 3 ? inf
+                                                                                      : chords[i]; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,7 +33,7 @@ void put(std::string& bytes, size_t at, uint64_t value, int size)
 // an Info tag with a frame count and a LAME extension; as LAME writes it,
 // with room to spare after it.
 struct InfoFrame {
-    uint32_t flags = 1;        // frame count only
+    uint32_t flags = 1; // frame count only
     uint32_t frames = 100;
     const char* encoder = "LAME3.100";
     unsigned delay = 576;
@@ -74,8 +74,8 @@ TEST(StatedLength, Mp3InfoTag)
     const std::string cut = InfoFrame{}.bytes().substr(0, 100);
     const std::string notAFrame = "RIFF" + InfoFrame{}.bytes().substr(4);
     const std::string cases[] = {
-        InfoFrame{.flags = 0}.bytes(),             // no frame count
-        InfoFrame{.encoder = "GOGO"}.bytes(),      // no LAME extension: delay unknown
+        InfoFrame{.flags = 0}.bytes(),                   // no frame count
+        InfoFrame{.encoder = "GOGO"}.bytes(),            // no LAME extension: delay unknown
         InfoFrame{.frames = 1, .padding = 4000}.bytes(), // delay and padding beyond the frames
         cut,
         notAFrame,
@@ -95,10 +95,10 @@ std::string cafChunk(const char* type, int64_t size, const std::string& contents
 std::string packetTable(int64_t valid)
 {
     std::string table(24, '\0');
-    put(table, 0, 173, 8);  // packets
+    put(table, 0, 173, 8); // packets
     put(table, 8, static_cast<uint64_t>(valid), 8);
-    put(table, 16, 0, 4);   // priming
-    put(table, 20, 0, 4);   // remainder
+    put(table, 16, 0, 4); // priming
+    put(table, 20, 0, 4); // remainder
     return table;
 }
 
@@ -115,7 +115,7 @@ TEST(StatedLength, CafPacketTable)
         header + desc + cafChunk("data", -1, "dddd") + cafChunk("pakt", 24, packetTable(705600)), // data to the end
         header + desc + cafChunk("pakt", 24, packetTable(0)),
         header + desc + cafChunk("pakt", 24, packetTable(-5)),
-        header + desc + cafChunk("pakt", 16, packetTable(705600)),              // too small for its fields
+        header + desc + cafChunk("pakt", 16, packetTable(705600)),                                // too small for its fields
         header + cafChunk("free", INT64_MAX - 4, "") + cafChunk("pakt", 24, packetTable(705600)), // size overflows
         header + desc,
         "RIFF" + header.substr(4) + desc,

@@ -74,7 +74,11 @@ TEST(StagesInBlocks, GiveTheWholeSignalResultToTheBit)
 
 class StreamedAnalysis : public AudioFixtureSuite {};
 
-enum class Outcome { analysed, tooShort, unreadable };
+enum class Outcome {
+    analysed,
+    tooShort,
+    unreadable,
+};
 
 TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
 {
@@ -82,21 +86,21 @@ TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
     const std::string input = "-i " + source.string();
     // Every accepted container and codec, odd rates and channel counts.
     files().ffmpeg(input, {
-        {"s16.wav", "-ar 44100 -ac 2 -c:a pcm_s16le"},
-        {"f32-48k-mono.wav", "-ar 48000 -ac 1 -c:a pcm_f32le"},
-        {"8k.wav", "-ar 8000 -ac 1 -c:a pcm_s16le"},
-        {"s24.aiff", "-ar 44100 -ac 2 -c:a pcm_s24be"},
-        {"96k.flac", "-ar 96000 -ac 2 -c:a flac"},
-        {"192k.mp3", "-ar 44100 -ac 2 -c:a libmp3lame -b:a 192k"},
-        {"11k.mp3", "-ar 11025 -ac 1 -c:a libmp3lame -b:a 32k"},
-        {"aac.m4a", "-ar 44100 -ac 2 -c:a aac -b:a 128k"},
-        {"surround.m4a", "-ar 48000 -ac 6 -c:a aac -b:a 256k"},
-        {"alac.m4a", "-ar 44100 -ac 2 -c:a alac"},
-        {"adts.aac", "-ar 44100 -ac 2 -c:a aac -b:a 128k -f adts"},
-        {"alac.caf", "-ar 44100 -ac 2 -c:a alac"},
-        {"10s-44k.mp3", "-t 10 -ar 44100 -ac 2 -c:a libmp3lame -b:a 128k"},
-        {"10s-32k.mp3", "-ss 10 -t 10 -ar 32000 -ac 2 -c:a libmp3lame -b:a 128k"},
-    });
+                              {"s16.wav", "-ar 44100 -ac 2 -c:a pcm_s16le"},
+                              {"f32-48k-mono.wav", "-ar 48000 -ac 1 -c:a pcm_f32le"},
+                              {"8k.wav", "-ar 8000 -ac 1 -c:a pcm_s16le"},
+                              {"s24.aiff", "-ar 44100 -ac 2 -c:a pcm_s24be"},
+                              {"96k.flac", "-ar 96000 -ac 2 -c:a flac"},
+                              {"192k.mp3", "-ar 44100 -ac 2 -c:a libmp3lame -b:a 192k"},
+                              {"11k.mp3", "-ar 11025 -ac 1 -c:a libmp3lame -b:a 32k"},
+                              {"aac.m4a", "-ar 44100 -ac 2 -c:a aac -b:a 128k"},
+                              {"surround.m4a", "-ar 48000 -ac 6 -c:a aac -b:a 256k"},
+                              {"alac.m4a", "-ar 44100 -ac 2 -c:a alac"},
+                              {"adts.aac", "-ar 44100 -ac 2 -c:a aac -b:a 128k -f adts"},
+                              {"alac.caf", "-ar 44100 -ac 2 -c:a alac"},
+                              {"10s-44k.mp3", "-t 10 -ar 44100 -ac 2 -c:a libmp3lame -b:a 128k"},
+                              {"10s-32k.mp3", "-ss 10 -t 10 -ar 32000 -ac 2 -c:a libmp3lame -b:a 128k"},
+                          });
     // An MP3 whose rate changes midway, and one cut off in the middle of a frame.
     files().write("rate-change.mp3", readBytes(files().path("10s-44k.mp3")) + readBytes(files().path("10s-32k.mp3")));
     const std::string mp3 = readBytes(files().path("192k.mp3"));
@@ -120,14 +124,29 @@ TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
         Outcome outcome;
         bool capped = false; // decoding stops at maxSamples
     } cases[] = {
-        {"source.wav", Outcome::analysed},    {"s16.wav", Outcome::analysed},     {"f32-48k-mono.wav", Outcome::analysed},
-        {"8k.wav", Outcome::analysed},        {"s24.aiff", Outcome::analysed},    {"96k.flac", Outcome::analysed},
-        {"192k.mp3", Outcome::analysed},      {"11k.mp3", Outcome::analysed},     {"aac.m4a", Outcome::analysed},
-        {"surround.m4a", Outcome::analysed},  {"alac.m4a", Outcome::analysed},    {"adts.aac", Outcome::analysed},
-        {"alac.caf", Outcome::analysed},      {"rate-change.mp3", Outcome::analysed}, {"cut.mp3", Outcome::analysed},
-        {"loop.wav", Outcome::analysed},      {"loop.m4a", Outcome::analysed},    {"silence-10s.wav", Outcome::analysed},
-        {"silence-40s.wav", Outcome::analysed}, {"33075.wav", Outcome::tooShort}, {"33076.wav", Outcome::analysed},
-        {"601s.wav", Outcome::analysed, true},      {"missing.wav", Outcome::unreadable},
+        {"source.wav", Outcome::analysed},
+        {"s16.wav", Outcome::analysed},
+        {"f32-48k-mono.wav", Outcome::analysed},
+        {"8k.wav", Outcome::analysed},
+        {"s24.aiff", Outcome::analysed},
+        {"96k.flac", Outcome::analysed},
+        {"192k.mp3", Outcome::analysed},
+        {"11k.mp3", Outcome::analysed},
+        {"aac.m4a", Outcome::analysed},
+        {"surround.m4a", Outcome::analysed},
+        {"alac.m4a", Outcome::analysed},
+        {"adts.aac", Outcome::analysed},
+        {"alac.caf", Outcome::analysed},
+        {"rate-change.mp3", Outcome::analysed},
+        {"cut.mp3", Outcome::analysed},
+        {"loop.wav", Outcome::analysed},
+        {"loop.m4a", Outcome::analysed},
+        {"silence-10s.wav", Outcome::analysed},
+        {"silence-40s.wav", Outcome::analysed},
+        {"33075.wav", Outcome::tooShort},
+        {"33076.wav", Outcome::analysed},
+        {"601s.wav", Outcome::analysed, true},
+        {"missing.wav", Outcome::unreadable},
     };
     for (const auto& c : cases) {
         const auto path = files().path(c.name);

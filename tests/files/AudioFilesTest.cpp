@@ -125,13 +125,31 @@ TEST(AudioFiles, QualifiesByLastExtensionOfTheNameIgnoringCase)
         bool expected;
     };
     const Case cases[] = {
-        {"a.wav", true},   {"a.wave", true},  {"a.mp3", true},   {"a.m4a", true},
-        {"a.aac", true},   {"a.aif", true},   {"a.aiff", true},  {"a.aifc", true},
-        {"a.flac", true},  {"a.caf", true},   {"a.mp4", true},   {"a.alac", true},
-        {"a.m4b", true},   {"A.MP3", true},   {"a.Mp3", true},   {"a.txt.wav", true},
-        {".mp3", true},    {"/m/x.y/a.FLAC", true},
-        {"a.mp3.txt", false}, {"mp3", false}, {"a.", false},   {"a.ogg", false},
-        {"a.mp33", false}, {"/m/dir.mp3/readme", false}, {"", false},
+        {"a.wav", true},
+        {"a.wave", true},
+        {"a.mp3", true},
+        {"a.m4a", true},
+        {"a.aac", true},
+        {"a.aif", true},
+        {"a.aiff", true},
+        {"a.aifc", true},
+        {"a.flac", true},
+        {"a.caf", true},
+        {"a.mp4", true},
+        {"a.alac", true},
+        {"a.m4b", true},
+        {"A.MP3", true},
+        {"a.Mp3", true},
+        {"a.txt.wav", true},
+        {".mp3", true},
+        {"/m/x.y/a.FLAC", true},
+        {"a.mp3.txt", false},
+        {"mp3", false},
+        {"a.", false},
+        {"a.ogg", false},
+        {"a.mp33", false},
+        {"/m/dir.mp3/readme", false},
+        {"", false},
     };
     EXPECT_EQ(AudioFiles::audioExtensions().size(), 13);
     for (const Case& c : cases)
@@ -302,7 +320,7 @@ TEST(AudioFiles, ExpandNewDropsRepeatsInTheBatchAndKnownFiles)
         {t.path("m/x.mp3"), t.path("m"), t.root() + "/m/./x.mp3", t.path("m/y.mp3")}, known);
     EXPECT_EQ(t.relative(first), (QStringList{"m/x.mp3", "m/y.mp3"}));
     EXPECT_EQ(known, (QSet<QString>{AudioFiles::identityKey(t.path("m/x.mp3")),
-                                     AudioFiles::identityKey(t.path("m/y.mp3"))}));
+                                    AudioFiles::identityKey(t.path("m/y.mp3"))}));
 
     // a second batch takes only what is new, in the order of its expansion
     t.files({"m/w.mp3", "m/a.mp3"});

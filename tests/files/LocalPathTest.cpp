@@ -85,7 +85,8 @@ TEST(LocalPath, FileUrlsCarryThePathsOwnBytes)
     };
     const Case cases[] = {
         {"file:///m/caf%E9.wav", "/m/caf\xe9.wav"},
-        {"file:///m/%C3%9Cber%20two.wav", "/m/\xc3\x9c" "ber two.wav"},
+        {"file:///m/%C3%9Cber%20two.wav", "/m/\xc3\x9c"
+                                          "ber two.wav"},
         {"file:///m/My%20Set%20%231/a,(b).mp3", "/m/My Set #1/a,(b).mp3"},
         {"file://server/share/x.wav", "//server/share/x.wav"},
     };

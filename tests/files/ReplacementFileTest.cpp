@@ -93,7 +93,10 @@ TEST_F(ReplacementFileTest, AMovedFileCommitsOnceAndItsEmptyShellRemovesNothing)
     ReplacementFile first(at("out.csv"));
     ASSERT_TRUE(first.write("moved\n"));
     ReplacementFile second(std::move(first));
-    { ReplacementFile destroyedEmpty(std::move(second)); second = std::move(destroyedEmpty); }
+    {
+        ReplacementFile destroyedEmpty(std::move(second));
+        second = std::move(destroyedEmpty);
+    }
     ASSERT_TRUE(second.commit()) << second.errorString().toStdString();
     EXPECT_EQ(contentsOf(at("out.csv")), "moved\n");
     EXPECT_EQ(namesIn(dir.path()), QStringList{"out.csv"});

@@ -21,7 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Outcome { analysed, unreadable, tooShort };
+enum class Outcome {
+    analysed,
+    unreadable,
+    tooShort,
+};
 
 const char* toString(Outcome o)
 {
@@ -34,11 +38,11 @@ const char* toString(Outcome o)
 }
 
 struct Row {
-    std::string path;  // relative to the dropped folder
-    bool listed;       // found by the folder walk
-    Outcome outcome;   // when analysed (the path given directly)
-    double duration;   // of an analysed file, seconds
-    double slack;      // on that duration
+    std::string path; // relative to the dropped folder
+    bool listed;      // found by the folder walk
+    Outcome outcome;  // when analysed (the path given directly)
+    double duration;  // of an analysed file, seconds
+    double slack;     // on that duration
 };
 
 // Expected outcomes. Durations come from the headers: the truncated MP3 still
@@ -184,8 +188,9 @@ TEST(AwkwardInputs, EveryFileEndsInAWholeResultOrAFailure)
     for (const Row& row : table()) {
         SCOPED_TRACE(row.path);
         const Result<TrackAnalysis> r = Engine::analyze(files.path(row.path));
-        const Outcome outcome = r ? Outcome::analysed
-            : r.error() == ZovraError::tooShort ? Outcome::tooShort : Outcome::unreadable;
+        const Outcome outcome = r                                   ? Outcome::analysed
+                                : r.error() == ZovraError::tooShort ? Outcome::tooShort
+                                                                    : Outcome::unreadable;
         ASSERT_STREQ(toString(outcome), toString(row.outcome));
         if (!r)
             continue;

@@ -19,9 +19,9 @@ TEST_F(StoreAdd, SameFileReachedTwiceGivesOneTrack)
     const QString other = file("m/y.wav");
     file("m/sub/notes.txt");
 
-    m_store->add({song, song});                         // twice in one list
-    m_store->add({song});                               // again in a second add
-    m_store->add({path("m")});                          // through its folder: only y is new
+    m_store->add({song, song});                                                  // twice in one list
+    m_store->add({song});                                                        // again in a second add
+    m_store->add({path("m")});                                                   // through its folder: only y is new
     m_store->add({path("m/./x.mp3"), path("m/sub/../y.wav"), path("m//x.mp3")}); // other spellings
 
     EXPECT_EQ(names(), (QStringList{"x.mp3", "y.wav"}));

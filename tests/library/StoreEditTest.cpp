@@ -11,7 +11,11 @@ namespace {
 using StoreEdit = StoreFixture;
 using namespace std::chrono_literals;
 
-enum class Op { move, removeSelected, clear };
+enum class Op {
+    move,
+    removeSelected,
+    clear,
+};
 
 struct EditCase {
     const char* what;
@@ -125,7 +129,7 @@ TEST_F(StoreEdit, TogglePlayStartsStopsAndSwitches)
     EXPECT_EQ(m_store->playing(), b);
 
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav", "play a.wav", "stop a.wav",
-                                         "drop a.wav", "play b.wav"}));
+                                                  "drop a.wav", "play b.wav"}));
     EXPECT_TRUE(m_store->toast().isEmpty());
 }
 
@@ -184,7 +188,7 @@ TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
     store.togglePlay(); // a again, opening
     store.togglePlay(); // and stopped before it opened
     store.move(1);
-    store.togglePlay(); // b, opening
+    store.togglePlay();    // b, opening
     answer("a.wav", true); // both late answers for a start nothing
     EXPECT_TRUE(store.playing().isNull());
     store.move(1);

@@ -44,7 +44,10 @@ private:
 // log, and "drop <file>" when it goes if asked to.
 class LoggingPlayer final : public PreviewPlayer {
 public:
-    enum class Drops { unlogged, logged };
+    enum class Drops {
+        unlogged,
+        logged,
+    };
     LoggingPlayer(QString name, std::shared_ptr<QStringList> log, Drops drops);
     ~LoggingPlayer() override;
     void play() override { *m_log << "play " + m_name; }
@@ -62,7 +65,10 @@ private:
 // Gate::everyFile, only names starting with "wait" with Gate::waitNames.
 class ScriptedAnalyzer {
 public:
-    enum class Gate { waitNames, everyFile };
+    enum class Gate {
+        waitNames,
+        everyFile,
+    };
     explicit ScriptedAnalyzer(Gate gate) : m_gate(gate) {}
 
     Result<TrackAnalysis> operator()(const std::filesystem::path& path);

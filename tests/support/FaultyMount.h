@@ -17,7 +17,12 @@
 // container without the right), isMounted() is false and the test skips.
 class FaultyMount {
 public:
-    enum class Mode { none, flushFails, fsyncFails, slowWrites };
+    enum class Mode {
+        none,
+        flushFails,
+        fsyncFails,
+        slowWrites,
+    };
 
     FaultyMount(Mode mode, const QMap<QString, QByteArray>& seed, double seconds = 0)
     {
@@ -56,9 +61,10 @@ public:
     // The mount point sits on another device than its parent once mounted.
     bool isMounted() const
     {
-        struct stat mount {}, parent {};
+        struct stat mount {
+        }, parent{};
         return ::stat(QFile::encodeName(m_folder).constData(), &mount) == 0
-            && ::stat(QFile::encodeName(m_work.path()).constData(), &parent) == 0 && mount.st_dev != parent.st_dev;
+               && ::stat(QFile::encodeName(m_work.path()).constData(), &parent) == 0 && mount.st_dev != parent.st_dev;
     }
 
     const QString& folder() const { return m_folder; }

@@ -146,8 +146,7 @@ int main(int argc, char** argv)
         const struct {
             double weight, width;
             const char* caption;
-        } rows[] = {{600, 100, "wght 600 wdth 100"}, {0, 0, "toolkit, same file"}, {400, 100, "wght 400 wdth 100"},
-                    {900, 125, "wght 900 wdth 125"}, {400, 62, "wght 400 wdth 62"}};
+        } rows[] = {{600, 100, "wght 600 wdth 100"}, {0, 0, "toolkit, same file"}, {400, 100, "wght 400 wdth 100"}, {900, 125, "wght 900 wdth 125"}, {400, 62, "wght 400 wdth 62"}};
         double baseline = 14;
         for (const auto& row : rows) {
             if (row.weight == 0) {

@@ -309,8 +309,7 @@ QPainterPath DisplayFont::outline(const QString& text) const
                 const QList<quint32> indexes = glyphs.glyphIndexes();
                 const QList<QPointF> positions = glyphs.positions();
                 for (qsizetype i = 0; i < indexes.size(); ++i)
-                    path.addPath(glyphs.rawFont().pathForGlyph(indexes[i]).translated(pen + positions[i].x(),
-                                                                                       positions[i].y()));
+                    path.addPath(glyphs.rawFont().pathForGlyph(indexes[i]).translated(pen + positions[i].x(), positions[i].y()));
             }
             pen += run.advance;
             continue;

@@ -27,7 +27,10 @@ void registerFonts(const QString& directory = QString());
 // the system font, heavy above weight 600, not cached.
 DisplayFont archivo(double size, double weight = 400, double width = 100);
 
-enum class MonoCut { regular, medium };
+enum class MonoCut {
+    regular,
+    medium,
+};
 
 // IBM Plex Mono at `size` points in the Regular or Medium cut.
 QFont mono(double size, MonoCut cut = MonoCut::regular);

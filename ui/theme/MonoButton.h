@@ -20,7 +20,7 @@ public:
     QColor color() const { return m_color; }
     void setTitle(const QString& title);
     void setColor(const QColor& color); // an invalid colour means Palette::muted()
-    QColor currentColor() const; // the title's colour now
+    QColor currentColor() const;        // the title's colour now
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -11,13 +11,13 @@ namespace Palette {
 // sRGB colour from the low 24 bits of `hex` (0xRRGGBB); higher bits are ignored.
 QColor hex(std::uint32_t hex, double alpha = 1.0);
 
-const QColor& bg();       // window background
+const QColor& bg(); // window background
 const QColor& panel();
-const QColor& raised();   // unlit chips and meter bars
-const QColor& seg();      // plain wheel segment
-const QColor& line();     // hairline separators; the only translucent colour
+const QColor& raised(); // unlit chips and meter bars
+const QColor& seg();    // plain wheel segment
+const QColor& line();   // hairline separators; the only translucent colour
 const QColor& text();
-const QColor& muted();    // default caption and button colour
+const QColor& muted(); // default caption and button colour
 const QColor& faint();
 const QColor& accent();
 const QColor& onAccent(); // text drawn on accent fills

@@ -25,9 +25,9 @@ public:
 
     struct ShapedRun {
         std::vector<unsigned> glyphs;
-        std::vector<double> x;    // pen position of each glyph, em
-        std::vector<double> y;    // vertical offset, em, y down
-        double advance = 0.0;     // em
+        std::vector<double> x; // pen position of each glyph, em
+        std::vector<double> y; // vertical offset, em, y down
+        double advance = 0.0;  // em
     };
     ShapedRun shape(const QString& text) const;
 
@@ -42,7 +42,10 @@ public:
     // Hinted outlines are light-autohinted (vertical snapping only) so that
     // stems and the x-height sit on whole device pixels, as the toolkit's own
     // text does; unhinted ones are for transformed painters.
-    enum class Hinting { hinted, unhinted };
+    enum class Hinting {
+        hinted,
+        unhinted,
+    };
     const QPainterPath& glyphPath(unsigned glyph, double pixelsPerEm, Hinting hinting) const;
 
     double weight() const { return m_weight; }

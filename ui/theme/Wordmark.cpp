@@ -14,12 +14,12 @@ const QString Wordmark::trailingLetters = QStringLiteral("VRA");
 
 namespace {
 
-constexpr double spacingPerSize = 0.04;   // between neighbouring items
-constexpr double ringPerSize = 0.8;       // side of the ring's square
+constexpr double spacingPerSize = 0.04;    // between neighbouring items
+constexpr double ringPerSize = 0.8;        // side of the ring's square
 constexpr double ringMarginPerSize = 0.03; // extra space left and right of the ring
 constexpr int segments = 12;
-constexpr double segmentHalfArc = 11.0;   // degrees: 22° of arc, 8° of gap
-constexpr int litSegment = 1;             // one o'clock
+constexpr double segmentHalfArc = 11.0; // degrees: 22° of arc, 8° of gap
+constexpr int litSegment = 1;           // one o'clock
 
 // A point at `radius` and `degrees` from the centre, angles growing clockwise
 // on screen from the positive x axis.

@@ -22,10 +22,17 @@ TEST(AppStyle, DialogIconsInThePalettesColourOrNone)
 {
     AppStyle style;
     const QStyle::StandardPixmap drawn[] = {
-        QStyle::SP_ArrowBack,       QStyle::SP_ArrowForward,        QStyle::SP_FileDialogToParent,
-        QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_DirIcon,         QStyle::SP_FileIcon,            QStyle::SP_DriveHDIcon,
-        QStyle::SP_ComputerIcon,    QStyle::SP_DirOpenIcon,
+        QStyle::SP_ArrowBack,
+        QStyle::SP_ArrowForward,
+        QStyle::SP_FileDialogToParent,
+        QStyle::SP_FileDialogNewFolder,
+        QStyle::SP_FileDialogListView,
+        QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_DirIcon,
+        QStyle::SP_FileIcon,
+        QStyle::SP_DriveHDIcon,
+        QStyle::SP_ComputerIcon,
+        QStyle::SP_DirOpenIcon,
     };
     for (const QStyle::StandardPixmap which : drawn) {
         SCOPED_TRACE(int(which));

@@ -20,13 +20,11 @@ TEST(LaunchArguments, PathsInOrderMadeAbsolute)
         {"file URLs from a file manager",
          {"file:///music/With%20Space.wav", "file:///music/%C3%9Cber.mp3"},
          {"/music/With Space.wav", QString::fromUtf8("/music/Über.mp3")}},
-        {"a file URL keeps bytes that are not UTF-8", {"file:///music/caf%E9.wav", LocalPath::fromBytes("caf\xe9.wav")},
-         {LocalPath::fromBytes("/music/caf\xe9.wav"), LocalPath::fromBytes("/home/dj/caf\xe9.wav")}},
+        {"a file URL keeps bytes that are not UTF-8", {"file:///music/caf%E9.wav", LocalPath::fromBytes("caf\xe9.wav")}, {LocalPath::fromBytes("/music/caf\xe9.wav"), LocalPath::fromBytes("/home/dj/caf\xe9.wav")}},
         {"remote URLs and empty arguments are left out",
          {"", "https://example.invalid/a.mp3", "smb://server/share/b.wav", "/music/c.wav"},
          {"/music/c.wav"}},
-        {"odd names stay names", {"-x.wav", "a:b.wav", "new\nline.wav"},
-         {"/home/dj/-x.wav", "/home/dj/a:b.wav", "/home/dj/new\nline.wav"}},
+        {"odd names stay names", {"-x.wav", "a:b.wav", "new\nline.wav"}, {"/home/dj/-x.wav", "/home/dj/a:b.wav", "/home/dj/new\nline.wav"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,8 +142,17 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         QDir().mkpath(path);
         ::chmod(QFile::encodeName(path).constData(), mode);
     };
-    enum class Runtime { unset, privateFolder, openFolder, relative };
-    enum class Expected { runtimeFolder, ownFolder, none };
+    enum class Runtime {
+        unset,
+        privateFolder,
+        openFolder,
+        relative,
+    };
+    enum class Expected {
+        runtimeFolder,
+        ownFolder,
+        none,
+    };
     struct Case {
         const char* setting;
         Runtime runtime;
@@ -197,7 +206,7 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
             continue;
         }
         EXPECT_EQ(QFileInfo(socket).path(), expected);
-        struct stat status{};
+        struct stat status {};
         ASSERT_EQ(::lstat(QFile::encodeName(expected).constData(), &status), 0);
         EXPECT_TRUE(S_ISDIR(status.st_mode));
         EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -311,9 +320,9 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     const QByteArray tag = QByteArray::fromHex("5a4f5635");
     const QByteArray garbage[] = {
         QByteArray(64, '\x7f'),
-        tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",  // a length past the cap
-        tag + QByteArray::fromHex("00000005") + "a.wav",         // a path without its end
-        tag + QByteArray::fromHex("00000000"),                   // not even a token
+        tag + QByteArray::fromHex("ffffffff") + "/music/a.wav",                             // a length past the cap
+        tag + QByteArray::fromHex("00000005") + "a.wav",                                    // a path without its end
+        tag + QByteArray::fromHex("00000000"),                                              // not even a token
         QByteArray::fromHex("5a4f5633") + QByteArray::fromHex("00000006") + "a.wav" + '\0', // older requests
         QByteArray::fromHex("5a4f5634") + QByteArray::fromHex("00000007") + '\0' + "a.wav" + '\0',
     };

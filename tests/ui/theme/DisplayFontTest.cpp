@@ -221,8 +221,12 @@ TEST(DisplayFont, SystemFontRunsDrawAsWideAsMeasuredOnEverySurface)
 {
     const DisplayFont font = Fonts::archivo(13, 450);
     const QString runs[] = {
-        QStringLiteral("Ночной город"), QStringLiteral("Νυχτερινή πόλη"), QStringLiteral("夜の街 東京"),
-        QStringLiteral("ليلة المدينة"), QStringLiteral("לילה בעיר"), QStringLiteral("Ночной"),
+        QStringLiteral("Ночной город"),
+        QStringLiteral("Νυχτερινή πόλη"),
+        QStringLiteral("夜の街 東京"),
+        QStringLiteral("ليلة المدينة"),
+        QStringLiteral("לילה בעיר"),
+        QStringLiteral("Ночной"),
     };
     for (const QString& text : runs) {
         SCOPED_TRACE(text.toStdString());

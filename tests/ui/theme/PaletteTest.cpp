@@ -24,11 +24,16 @@ TEST(Palette, TenColoursOfTheDarkTheme)
         QRgb rgb;
         double alpha;
     } colours[] = {
-        {"bg", Palette::bg(), 0x0A0A0B, 1.0},         {"panel", Palette::panel(), 0x111113, 1.0},
-        {"raised", Palette::raised(), 0x1B1B1E, 1.0}, {"seg", Palette::seg(), 0x19191C, 1.0},
-        {"line", Palette::line(), 0xFFFFFF, 0.07},    {"text", Palette::text(), 0xECEBE7, 1.0},
-        {"muted", Palette::muted(), 0x7C7E84, 1.0},   {"faint", Palette::faint(), 0x45464B, 1.0},
-        {"accent", Palette::accent(), 0xA6F2CF, 1.0}, {"onAccent", Palette::onAccent(), 0x0A0A0B, 1.0},
+        {"bg", Palette::bg(), 0x0A0A0B, 1.0},
+        {"panel", Palette::panel(), 0x111113, 1.0},
+        {"raised", Palette::raised(), 0x1B1B1E, 1.0},
+        {"seg", Palette::seg(), 0x19191C, 1.0},
+        {"line", Palette::line(), 0xFFFFFF, 0.07},
+        {"text", Palette::text(), 0xECEBE7, 1.0},
+        {"muted", Palette::muted(), 0x7C7E84, 1.0},
+        {"faint", Palette::faint(), 0x45464B, 1.0},
+        {"accent", Palette::accent(), 0xA6F2CF, 1.0},
+        {"onAccent", Palette::onAccent(), 0x0A0A0B, 1.0},
     };
     for (const auto& c : colours) {
         SCOPED_TRACE(c.name);

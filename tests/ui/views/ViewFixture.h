@@ -45,8 +45,7 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             for (const auto& t : m_store->tracks())
-                if (t->state() == Track::State::queued ||
-                    (t->state() == Track::State::analyzing && !t->name().startsWith("wait")))
+                if (t->state() == Track::State::queued || (t->state() == Track::State::analyzing && !t->name().startsWith("wait")))
                     return false;
             return true;
         }));

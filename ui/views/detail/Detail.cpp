@@ -91,8 +91,10 @@ QWidget* Detail::makeTopBar()
     bar->setFixedHeight(topBarHeight);
     m_fileName = new TextLine(QString(), Fonts::mono(11), Palette::muted(), bar);
     m_fileName->setElideMode(Qt::ElideMiddle);
-    m_play = new MonoButton(QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
-    m_reveal = new MonoButton(QStringLiteral("Folder"), Palette::muted(), [this] { m_store.reveal(*m_track); }, bar);
+    m_play = new MonoButton(
+        QString(), Palette::muted(), [this] { m_store.togglePlay(); }, bar);
+    m_reveal = new MonoButton(
+        QStringLiteral("Folder"), Palette::muted(), [this] { m_store.reveal(*m_track); }, bar);
     m_reveal->setAccessibleName(QStringLiteral("Show in Folder"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(topBarLeft, 0, topBarRight, 0);

@@ -23,7 +23,11 @@ class QSpacerItem;
 class Detail : public QWidget {
     Q_OBJECT
 public:
-    enum class Form { scanning, failed, result };
+    enum class Form {
+        scanning,
+        failed,
+        result,
+    };
     static Form formFor(Track::State state);
 
     static constexpr int topBarHeight = 44;

@@ -15,7 +15,7 @@ namespace {
 constexpr int positions = KeyWheel::positions;
 constexpr int scanSteps = 2 * positions; // 1B, 1A, 2B, 2A, ... 12A
 constexpr double scanStepsPerSecond = 3.0;
-constexpr int scanTail = 5;              // segments lit behind the head
+constexpr int scanTail = 5; // segments lit behind the head
 constexpr double compatibleOpacity = 0.16;
 // Half the 3.2° gap between neighbouring segments, in radians.
 constexpr double halfGap = 0.027925268031909273;

@@ -21,8 +21,14 @@
 class Wheel : public QWidget {
     Q_OBJECT
 public:
-    enum class Motion { still, scanning };
-    enum class Labels { shown, hidden };
+    enum class Motion {
+        still,
+        scanning,
+    };
+    enum class Labels {
+        shown,
+        hidden,
+    };
 
     explicit Wheel(std::optional<Key> selected = std::nullopt, Motion motion = Motion::still,
                    Labels labels = Labels::shown, QWidget* parent = nullptr);

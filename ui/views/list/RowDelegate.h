@@ -20,14 +20,18 @@ public:
 
     // What a row says, by the track's state.
     struct Texts {
-        enum class Result { pending, failed, done };
+        enum class Result {
+            pending,
+            failed,
+            done,
+        };
         bool spinner = false; // analysing: the spinner replaces the number
         QString number;       // "%02d"; empty with the spinner
         QString name;
-        QString format;       // extension, then "  ·  " and the length once analysed
+        QString format; // extension, then "  ·  " and the length once analysed
         Result result = Result::pending;
-        QString resultText;   // the dashes, the failure caption as written, or empty when done
-        QString key;          // done only
+        QString resultText; // the dashes, the failure caption as written, or empty when done
+        QString key;        // done only
         QString code;
         QString tempo;
     };
@@ -45,7 +49,11 @@ public:
     int hoveredRow() const { return m_hoveredRow; }
 
 private:
-    enum FontSlot { nameSlot, selectedNameSlot, keySlot };
+    enum FontSlot {
+        nameSlot,
+        selectedNameSlot,
+        keySlot,
+    };
     const DisplayFont& nameFont(bool selected) const { return selected ? m_nameSelected : m_name; }
     static int nameSlotFor(bool selected) { return selected ? selectedNameSlot : nameSlot; }
 

@@ -27,8 +27,8 @@ constexpr double accentBarWidth = 2.0;
 constexpr double doneResultWidth = keyWidth + spacing + codeWidth + spacing + tempoWidth;
 
 struct Measures {
-    double resultWidth = 0;       // the result cell's natural width
-    double nameWidth = 0;         // the name's natural width
+    double resultWidth = 0; // the result cell's natural width
+    double nameWidth = 0;   // the name's natural width
     double nameLineHeight = 0;
     double formatWidth = 0;
     double formatLineHeight = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QList>
 #include <QString>
 
@@ -13,7 +12,11 @@ class Track;
 // choosing an entry changes the selection.
 namespace RowMenu {
 
-enum class Action { reveal, copyKey, copyBpm };
+enum class Action {
+    reveal,
+    copyKey,
+    copyBpm,
+};
 
 struct Entry {
     QString title;

@@ -10,8 +10,8 @@
 class ScrollIndicator : public QScrollBar {
     Q_OBJECT
 public:
-    static constexpr int thickness = 8;   // the hit area
-    static constexpr int inset = 2;       // handle to the edges of the hit area
+    static constexpr int thickness = 8; // the hit area
+    static constexpr int inset = 2;     // handle to the edges of the hit area
     static constexpr int shortestHandle = 24;
 
     explicit ScrollIndicator(QWidget* parent = nullptr);

@@ -160,7 +160,7 @@ void TrackList::revealSelection()
 {
     const int row = m_model->rowOf(m_store.selection());
     if (row < 0)
-        return; // an emptied selection leaves the list where it is
+        return;                  // an emptied selection leaves the list where it is
     executeDelayedItemsLayout(); // rows just added must count in the scroll range
     const std::optional<int> target =
         scrollTarget(row * listRowHeight, listRowHeight, scrollDestination(), viewport()->height());

@@ -82,7 +82,10 @@ protected:
 private:
     void revealSelection();
     void announceCurrentRow();
-    enum class MenuOpening { byPointer, byKeyboard };
+    enum class MenuOpening {
+        byPointer,
+        byKeyboard,
+    };
     void openMenu(int row, const QPoint& globalPosition, MenuOpening opening);
     // Runs the spinner frames while an analysing row is in view.
     void updateSpinners();

@@ -37,8 +37,8 @@ void DisplayTextCache::draw(QPainter& painter, int fontSlot, const DisplayFont& 
                             .arg(std::lround(maxWidth * 4))
                             .arg(color.rgba(), 0, 16)
                             .arg(scale)
-                            .arg(int(mode)) +
-                        text;
+                            .arg(int(mode))
+                        + text;
     const QImage* image = m_images.object(key);
     if (!image) {
         const QString shown = advance(fontSlot, font, text) <= maxWidth ? text : font.elided(text, maxWidth, mode);

@@ -34,7 +34,8 @@ ContentView::ContentView(Store& store, QWidget* parent)
     m_footer = new Footer(store, this);
     m_overlay = new DropOverlay(this);
     m_toast = new ToastView(store, this);
-    new Narrator(store, *m_announcer, [this] { return m_list && m_list->hasFocus(); }, this);
+    new Narrator(
+        store, *m_announcer, [this] { return m_list && m_list->hasFocus(); }, this);
 
     setAcceptDrops(true);
     auto* bodyLayout = new QHBoxLayout(m_body);

@@ -51,6 +51,5 @@ void DropOverlay::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(frameRect(size()), radius, radius);
 
     if (m_word)
-        Fonts::archivo(44, 900, 125).draw(painter, QRectF(rect()), Qt::AlignCenter, QStringLiteral("DROP"),
-                                          Palette::accent());
+        Fonts::archivo(44, 900, 125).draw(painter, QRectF(rect()), Qt::AlignCenter, QStringLiteral("DROP"), Palette::accent());
 }

@@ -26,7 +26,8 @@ EmptyState::EmptyState(Store& store, QWidget* parent)
       m_texts(new QVBoxLayout),
       m_wheel(new Wheel(std::nullopt, Wheel::Motion::scanning, Wheel::Labels::shown, this)),
       m_drop(new TextLine(QStringLiteral("DROP AUDIO"), Fonts::archivo(40, 900, 125), Palette::text(), this)),
-      m_browse(new MonoButton(QStringLiteral("or browse"), Palette::accent(), [&store] { store.browse(); }, this))
+      m_browse(new MonoButton(
+          QStringLiteral("or browse"), Palette::accent(), [&store] { store.browse(); }, this))
 {
     m_wheel->setFixedSize(wheelSize, wheelSize);
     // The button is where the keyboard lands on an empty window: a screen

@@ -63,7 +63,6 @@ Footer::Footer(Store& store, QWidget* parent) : QWidget(parent), m_store(store),
 {
     setFixedHeight(barHeight);
 
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sidePadding, 0, sidePadding, 0);
     row->setSpacing(spacing);

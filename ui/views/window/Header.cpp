@@ -19,9 +19,12 @@ Header::Header(Store& store, QWidget* parent)
       m_store(store),
       m_controls(new QWidget(this)),
       m_wordmark(new Wordmark(wordmarkSize, {}, {}, this)),
-      m_add(new MonoButton(QStringLiteral("+ Add"), Palette::muted(), [&store] { store.browse(); }, this)),
-      m_export(new MonoButton(QStringLiteral("Export CSV"), Palette::muted(), [&store] { store.exportCSV(); }, this)),
-      m_clear(new MonoButton(QStringLiteral("Clear"), Palette::muted(), [&store] { store.clear(); }, this))
+      m_add(new MonoButton(
+          QStringLiteral("+ Add"), Palette::muted(), [&store] { store.browse(); }, this)),
+      m_export(new MonoButton(
+          QStringLiteral("Export CSV"), Palette::muted(), [&store] { store.exportCSV(); }, this)),
+      m_clear(new MonoButton(
+          QStringLiteral("Clear"), Palette::muted(), [&store] { store.clear(); }, this))
 {
     setFixedHeight(barHeight);
     m_controls->setFixedSize(controlsWidth, barHeight);

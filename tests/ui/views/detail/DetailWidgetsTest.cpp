@@ -29,8 +29,17 @@ TEST(Confidence, LevelsAreStrictThresholds)
         double value;
         int level;
     } cases[] = {
-        {0.0, 1},  {0.20, 1}, {0.34, 1}, {0.35, 2}, {0.48, 2}, {0.50, 3}, {0.62, 3}, {0.63, 4}, {1.0, 4},
-        {-1.0, 1}, {std::numeric_limits<double>::quiet_NaN(), 1},
+        {0.0, 1},
+        {0.20, 1},
+        {0.34, 1},
+        {0.35, 2},
+        {0.48, 2},
+        {0.50, 3},
+        {0.62, 3},
+        {0.63, 4},
+        {1.0, 4},
+        {-1.0, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Confidence::level(c.value), c.level) << c.value;
@@ -64,9 +73,16 @@ TEST(Pulse, BeatsOnTheClockAndSettlesInTheFirstPartOfEachBeat)
         double t;
         double level;
     } cases[] = {
-        {120, 0.0, 1.0},    {120, 0.5, 1.0},     {120, 1000.25, 0.0}, {120, 0.05, 0.65},
-        {120, 0.14, 0.02},  {120, 0.1429, 0.0},  {0, 0.2, 0.3},       {-60, 0.2, 0.3},
-        {0, 3.0, 1.0},      {60, 0.1, 0.65},
+        {120, 0.0, 1.0},
+        {120, 0.5, 1.0},
+        {120, 1000.25, 0.0},
+        {120, 0.05, 0.65},
+        {120, 0.14, 0.02},
+        {120, 0.1429, 0.0},
+        {0, 0.2, 0.3},
+        {-60, 0.2, 0.3},
+        {0, 3.0, 1.0},
+        {60, 0.1, 0.65},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(Pulse::level(c.bpm, c.t), c.level, 1e-6) << c.bpm << " bpm at " << c.t;

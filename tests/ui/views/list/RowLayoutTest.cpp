@@ -40,9 +40,9 @@ TEST(RowLayout, NameBlockIsCentredAndNeverCloserThanTheMinimumGap)
     };
     // Room for the name: result left - 12 - 6 - 12 - 48.
     const Case cases[] = {
-        {144, 50, 50},    // short name: its own width
-        {144, 500, 162},  // 240 - 30 - 48
-        {46, 500, 260},   // pending dashes about 46 points wide: 338 - 30 - 48
+        {144, 50, 50},   // short name: its own width
+        {144, 500, 162}, // 240 - 30 - 48
+        {46, 500, 260},  // pending dashes about 46 points wide: 338 - 30 - 48
         {0, 1000, 306},
     };
     for (const Case& c : cases) {

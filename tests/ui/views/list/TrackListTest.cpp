@@ -19,12 +19,12 @@ TEST(ScrollTarget, SmallestMovementThatShowsTheRow)
     };
     // Rows of 54 points in a 300-point view.
     const Case cases[] = {
-        {0, 0, std::nullopt},      // in view
-        {216, 0, std::nullopt},    // last whole row (216 + 54 = 270)
-        {270, 0, 24},              // partly below: its bottom goes to the view's bottom
+        {0, 0, std::nullopt},   // in view
+        {216, 0, std::nullopt}, // last whole row (216 + 54 = 270)
+        {270, 0, 24},           // partly below: its bottom goes to the view's bottom
         {540, 0, 294},
         {540, 500, std::nullopt},
-        {108, 200, 108},           // above: its top goes to the view's top
+        {108, 200, 108}, // above: its top goes to the view's top
         {162, 170, 162},
     };
     for (const Case& c : cases)
@@ -45,7 +45,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_list->verticalScrollBar()->maximum() > 0 || rows * 54 <= height; }));
     }
     int scroll() const { return m_list->verticalScrollBar()->value(); }
-    void finishScroll() { EXPECT_TRUE(QTest::qWaitFor([&] { return !m_list->isScrolling(); }, 2000)); }
+    void finishScroll()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_list->isScrolling(); }, 2000));
+    }
 
     std::unique_ptr<TrackList> m_list;
 };
@@ -221,11 +224,11 @@ TEST(ScrollIndicatorHandle, ShowsTheVisibleShareAndPosition)
     };
     // Track = length less 2 points at each end.
     const Case cases[] = {
-        {304, 0, 300, 0, {2, 300}},        // nothing to scroll: the whole track
-        {304, 300, 300, 0, {2, 150}},      // half shown, at the top
-        {304, 300, 300, 300, {152, 150}},  // half shown, at the bottom
-        {304, 300, 300, 150, {77, 150}},   // in the middle
-        {304, 29700, 300, 0, {2, 24}},     // one hundredth shown: the shortest handle
+        {304, 0, 300, 0, {2, 300}},       // nothing to scroll: the whole track
+        {304, 300, 300, 0, {2, 150}},     // half shown, at the top
+        {304, 300, 300, 300, {152, 150}}, // half shown, at the bottom
+        {304, 300, 300, 150, {77, 150}},  // in the middle
+        {304, 29700, 300, 0, {2, 24}},    // one hundredth shown: the shortest handle
         {304, 29700, 300, 29700, {278, 24}},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,10 @@ protected:
     QWidget m_area;
     ToastView* m_toast = new ToastView(*m_store, &m_area);
 
-    void finish() { EXPECT_TRUE(QTest::qWaitFor([&] { return !m_toast->isAnimating(); }, 2000)); }
+    void finish()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_toast->isAnimating(); }, 2000));
+    }
 };
 
 TEST_F(ToastViewTest, MessageShowsInCapitalsAndLeavesWhenTheStoreClearsIt)
