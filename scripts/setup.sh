@@ -10,8 +10,8 @@ taglib_dev=libtag1-dev
 if apt-cache show libtag-dev >/dev/null 2>&1; then taglib_dev=libtag-dev; fi
 
 packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config git
+  # toolchain, and the format and tidy checks of ./dev.sh test
+  build-essential cmake ninja-build pkg-config git clang-format clang-tidy
   # application
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
