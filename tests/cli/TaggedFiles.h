@@ -21,7 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-inline std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// The path as one shell word: inside single quotes all is literal but the
+// quote itself, written as '\''. Appended piece by piece: GCC 12 at -O3 warns
+// (-Wrestrict, wrongly) about "'" + std::string.
+inline std::string quoted(const fs::path& p)
+{
+    std::string word = "'";
+    for (const char c : p.string()) {
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
+    }
+    word += '\'';
+    return word;
+}
 
 // Standard output of a shell command; empty when it fails.
 inline std::string capture(const std::string& command)
@@ -137,7 +151,7 @@ protected:
     // A fresh copy of the format's original, as the test's own file.
     static fs::path copyOf(const Format& f, const std::string& tag)
     {
-        const fs::path to = files().path(tag + "-" + f.name);
+        fs::path to = files().path(tag + "-" + f.name);
         fs::copy_file(original(f), to, fs::copy_options::overwrite_existing);
         return to;
     }
