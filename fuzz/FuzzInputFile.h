@@ -1,6 +1,6 @@
 #pragma once
 
-// What both fuzz targets share: the promise checks, and the input saved as a
+// What the fuzz targets share: the promise checks, and the input saved as a
 // file with one of the accepted extensions, ZOVRA_FUZZ_EXTENSION (default
 // "wav"). The demuxer is picked from the contents, but the name still steers
 // FFmpeg's probing.

@@ -218,7 +218,7 @@ TEST(ResizeGripGeometry, ResizesFromEachEdgeAndKeepsTheMinimum)
     }
 }
 
-TEST_F(MainWindowTest, FileMenuHasThreeItemsWithTheirShortcuts)
+TEST_F(MainWindowTest, FileMenuHasThreeCommandsAndASeparatorWithTheirShortcuts)
 {
     const QList<QAction*> items = m_window->menu()->fileMenu()->actions();
     ASSERT_EQ(items.size(), 4);
