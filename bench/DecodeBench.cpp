@@ -26,7 +26,7 @@ std::filesystem::path benchFile()
 {
     if (const char* given = std::getenv("ZOVRA_BENCH_MP3"))
         return given;
-    const auto path = std::filesystem::temp_directory_path() / "zovra-bench-10min-320k.mp3";
+    auto path = std::filesystem::temp_directory_path() / "zovra-bench-10min-320k.mp3";
     if (!std::filesystem::exists(path)) {
         // Pink noise keeps the encoder busy on every band, as music does.
         const std::string command =

@@ -87,7 +87,7 @@ public:
     {
         size_t done = 0;
         while (done < into.size()) {
-            const ssize_t n = ::pread(m_fd, into.data() + done, into.size() - done, static_cast<off_t>(offset) + done);
+            const ssize_t n = ::pread(m_fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
             if (n > 0)
                 done += static_cast<size_t>(n);
             else if (n == 0 || errno != EINTR)

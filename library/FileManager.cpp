@@ -22,7 +22,7 @@ void openFolder(const QString& path)
 
 void FileManager::reveal(const Track& track)
 {
-    const QString path = track.path();
+    const QString& path = track.path();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         openFolder(path);

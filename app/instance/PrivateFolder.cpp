@@ -23,7 +23,7 @@ bool isPrivate(const QString& folder)
 
 QString forThisUser()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isPrivate(runtime))
         return runtime;
     // Without a session (su, ssh without login, cron, containers). In a

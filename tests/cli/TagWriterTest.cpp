@@ -252,7 +252,7 @@ TEST_F(TagWriterTest, FilesThatMustNotBeReplacedAreLeftAloneWithTheirReason)
     const fs::path folder = files().path("guarded");
     fs::create_directories(folder);
     const auto fresh = [&](const char* name) {
-        const fs::path p = folder / name;
+        fs::path p = folder / name;
         fs::copy_file(original(flac), p, fs::copy_options::overwrite_existing);
         return p;
     };

@@ -43,7 +43,7 @@ AudioFixtureFolder::~AudioFixtureFolder()
 
 std::filesystem::path AudioFixtureFolder::ffmpeg(const std::string& name, const std::string& args) const
 {
-    const auto out = path(name);
+    auto out = path(name);
     run("ffmpeg -nostdin -v error -y " + args + " " + quoted(out));
     return out;
 }
@@ -59,14 +59,14 @@ void AudioFixtureFolder::ffmpeg(const std::string& input, const std::vector<Outp
 std::filesystem::path AudioFixtureFolder::sox(const std::string& name, const std::string& before,
                                               const std::string& after) const
 {
-    const auto out = path(name);
+    auto out = path(name);
     run("sox " + before + " " + quoted(out) + " " + after);
     return out;
 }
 
 std::filesystem::path AudioFixtureFolder::write(const std::string& name, std::string_view bytes) const
 {
-    const auto out = path(name);
+    auto out = path(name);
     std::ofstream(out, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return out;
 }

@@ -10,7 +10,7 @@
 // Creates a small file (and its folders) under root; returns its absolute path.
 inline QString touch(const QDir& root, const QString& relativePath, const QByteArray& content = "x")
 {
-    const QString path = root.absoluteFilePath(relativePath);
+    QString path = root.absoluteFilePath(relativePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

@@ -31,7 +31,7 @@ constexpr double margin = 12.0;
 
 class Gallery {
 public:
-    explicit Gallery(QDir dir) : m_dir(std::move(dir)) {}
+    explicit Gallery(const QDir& dir) : m_dir(dir) {}
 
     // Calls `paint` on a `size`-point canvas over the window background, at 1x and 2x.
     void write(const QString& name, QSizeF size, const std::function<void(QPainter&)>& paint)

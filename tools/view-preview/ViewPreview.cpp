@@ -91,7 +91,7 @@ void settle(int ms)
 
 class Shots {
 public:
-    Shots(ContentView& view, QDir folder) : m_view(view), m_folder(std::move(folder)) {}
+    Shots(ContentView& view, const QDir& folder) : m_view(view), m_folder(folder) {}
 
     void take(const QString& name)
     {

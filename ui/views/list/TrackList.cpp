@@ -132,7 +132,7 @@ void TrackList::focusInEvent(QFocusEvent* event)
 void TrackList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     if (m_enteringFocus) {
-        QAbstractItemView::currentChanged(current, previous); // without the row's focus event
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call): without the row's focus event
         return;
     }
     QListView::currentChanged(current, previous);
@@ -225,7 +225,7 @@ void TrackList::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
     // change, in case a row's size changed; rows here all have one fixed
     // height, so a change repaints only its own rows. On a large drop that
     // is thousands of changes a second.
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void TrackList::mousePressEvent(QMouseEvent* event)
