@@ -9,25 +9,31 @@ cd "$(dirname "$0")"
 # The dev preset (CMakePresets.json) builds into build/ unless told otherwise.
 build_dir=${ZOVRA_BUILD_DIR:-build}
 
-build() {
-  ./scripts/setup.sh
+configure_and_build() {
   cmake --preset dev -B "$build_dir" >/dev/null
   cmake --build "$build_dir"
 }
 
 case "${1:-}" in
   run)
-    build
+    ./scripts/setup.sh
+    configure_and_build
     shift
     exec "$build_dir/app/zovra" "$@"
     ;;
   test)
-    build
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j2
+    ./scripts/setup.sh
+    # The layout first: it needs no build and fails in a second.
+    ./scripts/check-format.sh
+    configure_and_build
+    ./scripts/check-tidy.sh "$build_dir"
+    # How the tests run (jobs, output) is the dev test preset's; what each
+    # test needs in its environment is set with the test.
+    ctest --preset dev --test-dir "$build_dir"
     # The package made from the tree just tested: its checks, not another build.
     ./scripts/package.sh "$build_dir"
     # Every test again under ASan + UBSan, and every fuzz seed
-    # and regression input once through the fuzz target.
+    # and regression input once through each of the three fuzz targets.
     ./scripts/sanitize.sh ci
     ;;
   package)
