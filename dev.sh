@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 or 13 machine:
 #   ./dev.sh run        install what is missing, build, start Zovra
-#   ./dev.sh test       install what is missing, build, run every test
+#   ./dev.sh test       install what is missing, check the format, build,
+#                       check with clang-tidy, run every test
 #   ./dev.sh package    install what is missing, make and check the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
