@@ -123,6 +123,8 @@ def main():
         allowed[folder] = (folders, modules, libs)
 
     modules_of = qt_modules(qt_headers)
+    if modules_of.get("QString") != "Core":
+        raise SystemExit(f"no Qt headers in {qt_headers}: every <Q...> include would pass unchecked")
     include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
     for path in sources(root):
         owner = row_of(path, order)
