@@ -101,8 +101,8 @@ def row_of(path, folders):
     return max(owners, key=len) if owners else None
 
 
-def main():
-    root, qt_headers = sys.argv[1], sys.argv[2]
+def broken_includes(root, qt_headers):
+    """Each include under root that breaks root's DEVELOPING.md, as a line."""
     guide = os.path.join(root, "DEVELOPING.md")
     rows = read_table(guide)
     order = [folder for folder, *_ in rows]
@@ -161,6 +161,11 @@ def main():
                 if header.startswith(prefixes) and library not in libs:
                     problems.append(f"{where}: {owner}/ may not use {library}")
 
+    return problems
+
+
+def main():
+    problems = broken_includes(sys.argv[1], sys.argv[2])
     for problem in problems:
         print(problem)
     if problems:
