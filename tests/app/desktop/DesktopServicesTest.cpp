@@ -34,7 +34,8 @@ TEST(DesktopServices, GiveAStoreThatAnalysesRealFiles)
 
     Store store(desktopServices());
     store.add({song, notAudio});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.pendingCount() == 0; }, 30000));
+    // The real decoder and analysis, which take seconds under the sanitizers.
+    ASSERT_TRUE(eventually([&] { return store.pendingCount() == 0; }, 30000));
 
     ASSERT_EQ(store.tracks().size(), 2);
     ASSERT_EQ(store.tracks()[0]->state(), Track::State::done);

@@ -2,6 +2,7 @@
 
 #include "files/LocalPath.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ std::unique_ptr<QLocalSocket> connectTo(const QString& socketPath, const QByteAr
 
 bool closedByTheListener(QLocalSocket& socket)
 {
-    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
+    return eventually([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
 }
 
 // An environment variable set (or, for a null value, unset) while it lives.
@@ -121,7 +122,7 @@ protected:
         QProcess probe;
         probe.start(ZOVRA_INSTANCE_PROBE, QStringList{socketPath(), "1"} + paths);
         // The listening side needs its event loop to answer.
-        const bool finished = QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, processTimeoutMs);
+        const bool finished = eventually([&] { return probe.state() == QProcess::NotRunning; }, processTimeoutMs);
         EXPECT_TRUE(finished);
         if (exitCode)
             *exitCode = probe.exitCode();
@@ -244,7 +245,7 @@ TEST_F(SingleInstanceTest, NameThatIsNotUtf8IsHandedOverWithItsOwnBytes)
 
     const QStringList paths{LocalPath::fromBytes("/music/caf\xe9.wav"), QString::fromUtf8("/music/caf\u00e9.wav")};
     auto second = std::async(std::launch::async, [&] { return SingleInstance(socketPath()).start(paths); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() == 1; }, processTimeoutMs));
     EXPECT_EQ(second.get(), SingleInstance::Role::handedOver);
     const QStringList got = received.first().first().toStringList();
     ASSERT_EQ(got.size(), 2);
@@ -275,8 +276,8 @@ TEST_F(SingleInstanceTest, ActivationTokenTravelsWithThePaths)
         auto launch = std::async(std::launch::async, [&, token = sent] {
             return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, token);
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(0s) == std::future_status::ready; },
-                                    processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return launch.wait_for(0s) == std::future_status::ready; },
+                               processTimeoutMs));
         EXPECT_EQ(launch.get(), SingleInstance::Delivery::delivered);
         ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
         const QList<QVariant> arguments = received.takeFirst();
@@ -332,8 +333,8 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
         ASSERT_TRUE(intruder.waitForConnected(processTimeoutMs));
         intruder.write(bytes);
         intruder.flush();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
-                                    processTimeoutMs))
+        EXPECT_TRUE(eventually([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
+                               processTimeoutMs))
             << bytes.toHex().toStdString();
     }
     EXPECT_EQ(received.count(), 0);
@@ -453,7 +454,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
     QObject::connect(&first, &SingleInstance::pathsReceived, [&](const QStringList& paths) { taken += paths; });
     const auto answeredLaunch = [&](const char* path) {
         auto socket = connectTo(socketPath(), request(QByteArray(1, '\0') + path + '\0'));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        EXPECT_TRUE(eventually([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
         EXPECT_EQ(socket->peek(1), "k");
         return socket;
     };
@@ -464,7 +465,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
     // The cap is reached: a launch waits, gives up and opens its own window.
     auto late = std::async(std::launch::async,
                            [&] { return SingleInstance::deliver(socketPath(), {"/music/late.wav"}, {}, 500ms); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.wait_for(0s) == std::future_status::ready; }, processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return late.wait_for(0s) == std::future_status::ready; }, processTimeoutMs));
     EXPECT_EQ(late.get(), SingleInstance::Delivery::failed);
     // Well past the deadline, with idle connections coming and going.
     std::vector<std::unique_ptr<QLocalSocket>> idle;
@@ -481,7 +482,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
         socket->flush();
     }
     for (const auto& socket : answered) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
         EXPECT_EQ(socket->read(1), "a");
     }
     EXPECT_EQ(taken, QStringList({"/music/a.wav", "/music/b.wav"}));
@@ -548,7 +549,7 @@ TEST_F(SingleInstanceTest, ListenerOutlivesRunningOutOfDescriptors)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->bytesAvailable() > 0; }, processTimeoutMs))
+    ASSERT_TRUE(eventually([&] { return waiting->bytesAvailable() > 0; }, processTimeoutMs))
         << "the waiting launch got no answer";
     EXPECT_TRUE(waiting->getChar(nullptr));
     waiting->putChar('c');
@@ -640,7 +641,7 @@ TEST_F(SingleInstanceTest, BurstsOfLaunchesLoseNoFile)
             return std::all_of(probes.cbegin(), probes.cend(),
                                [](const auto& probe) { return probe->state() == QProcess::NotRunning; });
         };
-        ASSERT_TRUE(QTest::qWaitFor(allDone, 4 * processTimeoutMs));
+        ASSERT_TRUE(eventually(allDone, 4 * processTimeoutMs));
 
         QStringList handedOver;
         QStringList ownWindow;

@@ -62,9 +62,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         // Analysed at once by the fake: A minor (8A), 120 BPM, 3:20, C major runner-up.
         m_store->add({touch(m_dir.path(), "Intro.wav"), touch(m_dir.path(), "Outro.wav")});
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        EXPECT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
         // The layout shows the result view's widgets from the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return resultView() && resultView()->isVisible(); }, 10000));
+        EXPECT_TRUE(eventually([this] { return resultView() && resultView()->isVisible(); }));
     }
     ~AccessibilityTest() override
     {
@@ -209,7 +209,7 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     // The ring surrounds the focused control, also in a panel showing
     // another track, and is drawn outside it.
     m_store->move(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
     const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
     const int margin = FocusFrame::marginFor(*doubleIt);

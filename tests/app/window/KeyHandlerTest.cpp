@@ -45,7 +45,7 @@ protected:
         column->addWidget(m_field);
         m_handler = new KeyHandler(*m_store, &m_window);
         m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        EXPECT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
 
         m_window.show();
         m_window.activateWindow();
@@ -125,7 +125,7 @@ TEST_F(KeyHandlerTest, TableOfKeys)
         m_store->clear();
         m_services.playerLog->clear();
         m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
         select(c.selectedBefore);
         QGuiApplication::clipboard()->setText("before");
         m_recorder->received.clear();

@@ -129,13 +129,13 @@ TEST_F(MainWindowTest, ControlsMaximiseAndClose)
 {
     WindowControls* controls = m_window->controls();
     QTest::mouseClick(controls->maximiseButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     EXPECT_EQ(controls->maximiseButton()->toolTip(), "Restore");
     for (ResizeGrip* grip : m_window->grips())
         EXPECT_FALSE(grip->isVisible());
 
     QTest::mouseClick(controls->maximiseButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return !m_window->isMaximized(); }));
     EXPECT_EQ(controls->maximiseButton()->toolTip(), "Maximise");
     for (ResizeGrip* grip : m_window->grips())
         EXPECT_TRUE(grip->isVisible());
@@ -149,9 +149,9 @@ TEST_F(MainWindowTest, DoubleClickOnTheHeaderMaximisesAndRestores)
     QWidget* header = m_window->content()->header();
     const QPoint empty(header->width() / 2, header->height() / 2);
     QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, empty);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, empty);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return !m_window->isMaximized(); }));
 }
 
 TEST_F(MainWindowTest, DraggingTheHeaderMovesTheWindow)
@@ -241,12 +241,12 @@ TEST_F(MainWindowTest, ShortcutsCallTheStoreWhileTheBarIsHidden)
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(m_store->tracks().size(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
 
     m_services.exportTarget = QDir(m_dir.path()).absoluteFilePath("out.csv");
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(m_services.saveDialogRuns, 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
+    ASSERT_TRUE(eventually([this] { return !m_store->exporting(); }));
     QFile written(m_services.exportTarget);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), 3); // header and two tracks
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, MenuItemsCallTheStore)
     m_services.picks = {touch(m_dir.path(), "a.wav")};
     m_window->menu()->addFilesAction()->trigger();
     EXPECT_EQ(m_store->tracks().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
     m_window->menu()->exportAction()->trigger();
     EXPECT_EQ(m_services.saveDialogRuns, 1);
     m_window->menu()->clearAction()->trigger();
@@ -303,9 +303,9 @@ TEST_F(MainWindowTest, TheBarHidesOnceItsMenuClosesWithNothingLeftLit)
         else
             QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
         QTest::keyRelease(m_window.get(), Qt::Key_Alt);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+        ASSERT_TRUE(eventually([&] { return file->isVisible(); }));
         QTest::keyClick(file, Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+        EXPECT_TRUE(eventually([&] { return !bar->isVisible(); }));
         EXPECT_FALSE(bar->hasFocus());
         // Shown again, nothing is lit.
         QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
@@ -327,12 +327,12 @@ TEST_F(MainWindowTest, TheFileMenuOpensBelowItsPill)
     ASSERT_TRUE(bar->isVisible());
     QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
     QTest::keyRelease(m_window.get(), Qt::Key_Alt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return file->isVisible(); }));
     const int pillBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
     EXPECT_GE(file->geometry().top(), pillBottom);
     EXPECT_LE(file->geometry().top(), pillBottom + FileMenu::menuGap);
     QTest::keyClick(file, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+    EXPECT_TRUE(eventually([&] { return !bar->isVisible(); }));
 }
 
 TEST_F(MainWindowTest, WindowControlSymbolsLieOnWholePixels)
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, DotsOfAnInactiveWindowStayVisible)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
+    ASSERT_TRUE(eventually([&] { return !m_window->isActiveWindow(); }));
     const QColor idle = m_window->controls()->closeButton()->fillColor();
     // Over the background, at least 1.5 : 1 in luminance contrast.
     auto luminance = [](const QColor& c) {
@@ -404,12 +404,12 @@ TEST_F(MainWindowTest, DotsRepaintAsTheWindowGainsAndLosesTheFocus)
     other.show();
     counter.paints = 0;
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on losing the focus";
+    ASSERT_TRUE(eventually([&] { return !m_window->isActiveWindow(); }));
+    EXPECT_TRUE(eventually([&] { return counter.paints > 0; })) << "not repainted on losing the focus";
     counter.paints = 0;
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on gaining the focus";
+    EXPECT_TRUE(eventually([&] { return counter.paints > 0; })) << "not repainted on gaining the focus";
 }
 
 // A 1-point edge in the line colour runs round the window while it can be
@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, AHairlineEdgeWhileNotMaximised)
     }
 
     m_window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    ASSERT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     QTest::qWait(50);
     const QImage maximised = m_window->grab().toImage();
     EXPECT_EQ(maximised.pixelColor(0, maximised.height() / 2), maximised.pixelColor(1, maximised.height() / 2));
@@ -471,11 +471,11 @@ TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
     const QPoint onDot = maximise->mapToGlobal(maximise->rect().center());
     QCursor::setPos(onDot);
     QTest::mouseMove(maximise, maximise->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return maximise->isHovered() && maximise->isGroupHovered(); }));
+    ASSERT_TRUE(eventually([&] { return maximise->isHovered() && maximise->isGroupHovered(); }));
     QTest::mouseClick(maximise, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    ASSERT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     // The pointer has not moved; the dot has.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
+    EXPECT_TRUE(eventually([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
 }
 
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(DetailTest, PendingTrackShowsTheScanningWheelUntilItsResultArrives)
     EXPECT_EQ(wheel->size(), QSize(300, 300));
 
     m_services.analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->form() == Detail::Form::result; }));
+    EXPECT_TRUE(eventually([&] { return detail->form() == Detail::Form::result; }));
     ASSERT_TRUE(result(*detail));
     EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (Key{9, Mode::minor}));
 }
@@ -237,7 +237,7 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
             return local.translated(r->mapTo(detail, QPoint()));
         };
         // The new square's size passes up through two layouts.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000));
+        EXPECT_TRUE(eventually([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }));
         const QRect square = area(0);
         const QRect tiles = area(1);
         const QRect alt = area(2);

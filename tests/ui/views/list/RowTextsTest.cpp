@@ -29,7 +29,7 @@ TEST_F(RowTexts, NumbersHaveAtLeastTwoDigits)
 TEST_F(RowTexts, EachStateShowsItsOwnCells)
 {
     add({"Song.mp3", "bad.flac", "wait.wav"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::analyzing; }));
+    EXPECT_TRUE(eventually([&] { return track(2).state() == Track::State::analyzing; }));
 
     const auto done = RowDelegate::texts(track(0), 1);
     EXPECT_FALSE(done.spinner);

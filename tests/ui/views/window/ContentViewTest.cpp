@@ -164,7 +164,7 @@ TEST_F(ContentViewTest, DroppedFilesAreAdded)
     QApplication::sendEvent(&m_view, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_FALSE(m_view.isDragging());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_store->tracks().size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return m_store->tracks().size() == 2; }));
     EXPECT_EQ(m_store->tracks().size(), 2);
 }
 

@@ -32,7 +32,7 @@ protected:
 
     void finish()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_toast->isAnimating(); }, 2000));
+        EXPECT_TRUE(eventually([&] { return !m_toast->isAnimating(); }));
     }
 };
 
