@@ -1,6 +1,5 @@
 #include "app/window/KeyHandler.h"
-#include "tests/support/FakeStoreServices.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/WindowFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,35 +29,29 @@ protected:
     }
 };
 
-// A main window with a key recorder (focused) and a text field, two tracks
+// A window with a key recorder (focused) and a text field, two tracks
 // "a.wav" and "b.wav" analysed as A minor at 120 BPM, "a.wav" selected.
-class KeyHandlerTest : public testing::Test {
+class KeyHandlerTest : public WindowFixture<QWidget> {
 protected:
     KeyHandlerTest()
     {
         m_services.analyzer->result.bpm = 120;
-        m_store = m_services.makeStore();
-        auto* column = new QVBoxLayout(&m_window);
-        m_recorder = new KeyRecorder(&m_window);
-        m_field = new QLineEdit(&m_window);
+        m_window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_window.get());
+        m_recorder = new KeyRecorder(m_window.get());
+        m_field = new QLineEdit(m_window.get());
         column->addWidget(m_recorder);
         column->addWidget(m_field);
-        m_handler = new KeyHandler(*m_store, &m_window);
-        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        EXPECT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
+        m_handler = new KeyHandler(*m_store, m_window.get());
+        EXPECT_TRUE(addAnalysed({"a.wav", "b.wav"}));
 
-        m_window.show();
-        m_window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        showActive();
         m_recorder->setFocus();
         QGuiApplication::clipboard()->setText("before");
     }
 
-    ~KeyHandlerTest() override
-    {
-        m_services.releaseAnalyses();
-        delete m_handler;
-    }
+    // Before the window it watches starts to go.
+    ~KeyHandlerTest() override { delete m_handler; }
 
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -72,10 +65,6 @@ protected:
         m_store->setSelection(index < 0 ? QUuid() : m_store->tracks()[index]->id());
     }
 
-    QTemporaryDir m_dir;
-    FakeStoreServices m_services;
-    std::unique_ptr<Store> m_store;
-    QWidget m_window;
     KeyRecorder* m_recorder;
     QLineEdit* m_field;
     KeyHandler* m_handler;
@@ -124,8 +113,7 @@ TEST_F(KeyHandlerTest, TableOfKeys)
         // A fresh pair of tracks each time.
         m_store->clear();
         m_services.playerLog->clear();
-        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
+        ASSERT_TRUE(addAnalysed({"a.wav", "b.wav"}));
         select(c.selectedBefore);
         QGuiApplication::clipboard()->setText("before");
         m_recorder->received.clear();
@@ -180,7 +168,7 @@ TEST_F(KeyHandlerTest, TextFieldKeepsEveryKey)
 
 TEST_F(KeyHandlerTest, NothingFiresWhileADialogIsActive)
 {
-    QDialog dialog(&m_window);
+    QDialog dialog(m_window.get());
     auto* inside = new KeyRecorder(&dialog);
     dialog.show();
     dialog.activateWindow();

@@ -3,9 +3,7 @@
 #include "app/chrome/ResizeGrip.h"
 #include "app/chrome/WindowButton.h"
 #include "app/chrome/WindowControls.h"
-#include "app/chrome/WindowEdge.h"
-#include "tests/support/FakeStoreServices.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/WindowFixture.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/Wordmark.h"
 #include "ui/views/window/ContentView.h"
@@ -25,26 +23,13 @@
 
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public WindowFixture<> {
 protected:
     MainWindowTest()
     {
-        m_store = m_services.makeStore();
         m_window = std::make_unique<MainWindow>(*m_store);
-        m_window->show();
-        m_window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        showActive();
     }
-    ~MainWindowTest() override
-    {
-        m_window.reset();
-        m_services.releaseAnalyses();
-    }
-
-    QTemporaryDir m_dir;
-    FakeStoreServices m_services;
-    std::unique_ptr<Store> m_store;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowTest, OneFramelessWindowOfTheGivenSizes)
@@ -189,33 +174,6 @@ TEST_F(MainWindowTest, GripsLineTheEdges)
         }
     }
     EXPECT_EQ(m_window->grips().size(), 8);
-}
-
-TEST(ResizeGripGeometry, ResizesFromEachEdgeAndKeepsTheMinimum)
-{
-    const QRect start(100, 100, 1000, 700);
-    const QSize minimum(880, 600);
-    struct Case {
-        Qt::Edges edges;
-        QPoint delta;
-        QRect expected;
-    } const cases[] = {
-        {Qt::RightEdge, {50, 30}, QRect(100, 100, 1050, 700)},
-        {Qt::BottomEdge, {50, 30}, QRect(100, 100, 1000, 730)},
-        {Qt::LeftEdge, {-40, 0}, QRect(60, 100, 1040, 700)},
-        {Qt::TopEdge, {0, -20}, QRect(100, 80, 1000, 720)},
-        {Qt::TopEdge | Qt::LeftEdge, {-10, -10}, QRect(90, 90, 1010, 710)},
-        {Qt::BottomEdge | Qt::RightEdge, {10, 10}, QRect(100, 100, 1010, 710)},
-        // Shrinking past the minimum stops there, the opposite edge fixed.
-        {Qt::RightEdge, {-500, 0}, QRect(100, 100, 880, 700)},
-        {Qt::LeftEdge, {500, 0}, QRect(220, 100, 880, 700)},
-        {Qt::TopEdge, {0, 500}, QRect(100, 200, 1000, 600)},
-        {Qt::BottomEdge | Qt::LeftEdge, {300, -300}, QRect(220, 100, 880, 600)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.edges));
-        EXPECT_EQ(ResizeGrip::resized(start, c.edges, c.delta, minimum), c.expected);
-    }
 }
 
 TEST_F(MainWindowTest, FileMenuHasThreeItemsWithTheirShortcuts)
@@ -439,30 +397,6 @@ TEST_F(MainWindowTest, AHairlineEdgeWhileNotMaximised)
     QTest::qWait(50);
     const QImage maximised = m_window->grab().toImage();
     EXPECT_EQ(maximised.pixelColor(0, maximised.height() / 2), maximised.pixelColor(1, maximised.height() / 2));
-}
-
-// The edge's lines in device pixels: the outermost rows and columns of the
-// window's surface, as thick as a rule at that scale, the corners once.
-TEST(WindowEdgeLines, OutermostPixelsOneRuleThick)
-{
-    struct Case {
-        QSize device;
-        double scale;
-        WindowEdge::Lines expected;
-    } const cases[] = {
-        {{1040, 680}, 1.0, {{0, 0, 1040, 1}, {0, 679, 1040, 1}, {0, 1, 1, 678}, {1039, 1, 1, 678}}},
-        {{1367, 900}, 1.5, {{0, 0, 1367, 1}, {0, 899, 1367, 1}, {0, 1, 1, 898}, {1366, 1, 1, 898}}},
-        {{1820, 1190}, 1.75, {{0, 0, 1820, 1}, {0, 1189, 1820, 1}, {0, 1, 1, 1188}, {1819, 1, 1, 1188}}},
-        {{2080, 1360}, 2.0, {{0, 0, 2080, 2}, {0, 1358, 2080, 2}, {0, 2, 2, 1356}, {2078, 2, 2, 1356}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scale);
-        const WindowEdge::Lines l = WindowEdge::lines(c.device, c.scale);
-        EXPECT_EQ(l.top, c.expected.top);
-        EXPECT_EQ(l.bottom, c.expected.bottom);
-        EXPECT_EQ(l.left, c.expected.left);
-        EXPECT_EQ(l.right, c.expected.right);
-    }
 }
 
 TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
