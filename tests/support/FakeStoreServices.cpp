@@ -1,26 +1,10 @@
 #include "tests/support/FakeStoreServices.h"
 
 #include "library/Track.h"
-#include "files/LocalPath.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-TrackAnalysis aMinorAnalysis()
-{
-    TrackAnalysis analysis;
-    analysis.key = {9, Mode::minor};
-    analysis.keyStrength = 0.55;
-    analysis.alt = {0, Mode::major};
-    analysis.bpm = 64;
-    analysis.duration = 205;
-    return analysis;
-}
 
 QStringList listedFileNames(const Store& store)
 {
@@ -58,53 +42,6 @@ LoggingPlayer::~LoggingPlayer()
 {
     if (m_drops == Drops::logged)
         *m_log << "drop " + m_name;
-}
-
-Result<TrackAnalysis> ScriptedAnalyzer::operator()(const std::filesystem::path& path)
-{
-    const QString name = LocalPath::fromFileSystem(path.filename());
-    std::unique_lock lock(m_mutex);
-    m_started << name;
-    m_maxRunning = std::max(m_maxRunning, ++m_running);
-    m_leastNice = std::min(m_leastNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
-    if (m_gate == Gate::everyFile || name.startsWith("wait"))
-        m_released.wait(lock, [&] { return m_open || m_releasedNames.contains(name); });
-    --m_running;
-    if (name.startsWith("bad"))
-        return ZovraError::unreadable;
-    return result;
-}
-
-int ScriptedAnalyzer::leastNice() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_leastNice;
-}
-
-void ScriptedAnalyzer::release(const QString& name)
-{
-    std::lock_guard lock(m_mutex);
-    m_releasedNames.insert(name);
-    m_released.notify_all();
-}
-
-void ScriptedAnalyzer::open()
-{
-    std::lock_guard lock(m_mutex);
-    m_open = true;
-    m_released.notify_all();
-}
-
-QStringList ScriptedAnalyzer::started() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_started;
-}
-
-int ScriptedAnalyzer::maxRunning() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_maxRunning;
 }
 
 FakeStoreServices::FakeStoreServices(ScriptedAnalyzer::Gate gate, LoggingPlayer::Drops drops)
