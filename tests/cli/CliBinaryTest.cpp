@@ -1,6 +1,7 @@
 // Runs the built zovra-cli on small generated audio files: struck chords
 // whose key and tempo are plain (A minor and C major at 120 BPM, D minor at
 // 160 BPM), under names that test the quoting, the order and the encoding.
+#include "tests/support/AudioFixtureFolder.h"
 #include "tests/support/FaultyMount.h"
 #include "tests/support/QtPrinting.h"
 
@@ -52,18 +53,14 @@ Outcome runCli(const QStringList& args, const std::function<void()>& prepare = {
 // A chord struck on every beat and decaying before the next, at 22050 Hz mono.
 bool writeBeats(const QString& path, const QStringList& hertz, double beatSeconds, int beats)
 {
-    QStringList args{"-n", "-r", "22050", "-c", "1", path, "synth", QString::number(beatSeconds)};
+    const auto number = [](double n) { return QString::number(n).toStdString(); };
+    ToolArguments args = ToolArguments("-n -r 22050 -c 1") + std::filesystem::path(path.toStdString()) + "synth"
+                         + number(beatSeconds);
     for (const QString& f : hertz)
-        args << "sine" << f;
-    args << "remix"
-         << "-"
-         << "fade"
-         << "q"
-         << "0.005" << QString::number(beatSeconds)
-         << QString::number(beatSeconds * 0.9) << "gain"
-         << "-3"
-         << "repeat" << QString::number(beats - 1);
-    return QProcess::execute("sox", args) == 0;
+        args += "sine " + f.toStdString();
+    args += "remix - fade q 0.005 " + number(beatSeconds) + " " + number(beatSeconds * 0.9) + " gain -3 repeat "
+            + number(beats - 1);
+    return runTool("sox", args);
 }
 
 // The test folder: each signal once, then copied under the odd names.
@@ -374,7 +371,8 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     const QString flac = dir.filePath("am.flac");
     const QString aac = dir.filePath("am.aac");
     ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-i", flac, "-c:a", "aac", aac}), 0);
+    ASSERT_TRUE(runTool("ffmpeg", ToolArguments("-nostdin -v error -i") + std::filesystem::path(flac.toStdString())
+                                      + "-c:a aac" + std::filesystem::path(aac.toStdString())));
 
     const Outcome dry = runCli({"--write-tags", "--key-format", "both", "--dry-run", dir.path()});
     EXPECT_EQ(dry.status, 1);

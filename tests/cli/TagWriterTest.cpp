@@ -220,8 +220,8 @@ TEST_F(TagWriterTest, TheCommentTakesTheWheelCodeOnlyWhenItHoldsNoUserText)
 
 TEST_F(TagWriterTest, FormatsWithoutTagsAndFilesNotAsNamedAreLeftAsTheyAre)
 {
-    files().ffmpeg("stream.aac", "-i " + quoted(files().path("tone.wav")) + " -c:a aac");
-    files().ffmpeg("apple.caf", "-i " + quoted(files().path("tone.wav")) + " -c:a pcm_s16le");
+    files().ffmpeg("stream.aac", ToolArguments("-i") + files().path("tone.wav") + "-c:a aac");
+    files().ffmpeg("apple.caf", ToolArguments("-i") + files().path("tone.wav") + "-c:a pcm_s16le");
     fs::copy_file(original(formatNamed("pcm.wav")), files().path("wave-named.mp3"), fs::copy_options::overwrite_existing);
     fs::copy_file(original(formatNamed("id3v23.mp3")), files().path("mp3-named.flac"), fs::copy_options::overwrite_existing);
     fs::copy_file(original(formatNamed("lossless.flac")), files().path("flac-named.m4a"), fs::copy_options::overwrite_existing);

@@ -121,17 +121,17 @@ protected:
 
     static void makeOriginal(const Format& f)
     {
-        const std::string input = "-i " + quoted(files().path("tone.wav"));
+        const ToolArguments input = ToolArguments("-i") + files().path("tone.wav");
         // A WAV without tags of its own, whose ID3 chunk every reader sees.
-        const std::string tags = std::string_view(f.name) == "pcm.wav"
-                                     ? std::string()
-                                     : " -metadata title=Intro -metadata artist='Some Artist'";
+        const ToolArguments tags = std::string_view(f.name) == "pcm.wav"
+                                       ? ToolArguments()
+                                       : "-metadata title=Intro -metadata" + ToolArguments::whole("artist=Some Artist");
         if (f.cover)
             files().ffmpeg(std::string("original-") + f.name,
-                           input + " -i " + quoted(files().path("cover.png")) + " -map 0:a -map 1:v -c:v copy "
-                               + "-disposition:v attached_pic " + f.ffmpegArgs + tags);
+                           input + "-i" + files().path("cover.png") + "-map 0:a -map 1:v -c:v copy -disposition:v attached_pic"
+                               + f.ffmpegArgs + tags);
         else
-            files().ffmpeg(std::string("original-") + f.name, input + " " + f.ffmpegArgs + tags);
+            files().ffmpeg(std::string("original-") + f.name, input + f.ffmpegArgs + tags);
     }
 
     // A fresh copy of the format's original, as the test's own file.
