@@ -1,6 +1,7 @@
 #include "app/desktop/FileDialogs.h"
-#include "ui/views/list/ScrollIndicator.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "ui/views/list/ScrollIndicator.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -169,8 +170,8 @@ TEST(FileDialogs, DetailColumnsShowTheirWholeTexts)
 TEST(FileDialogs, KeepNoHistoryOnDisk)
 {
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const ScopedEnvironment userHome("HOME", QFile::encodeName(home.path()).toStdString());
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")).toStdString());
     QTemporaryDir music;
     touch(music.path(), "a.wav");
 

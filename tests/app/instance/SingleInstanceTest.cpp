@@ -2,6 +2,7 @@
 
 #include "files/LocalPath.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -66,24 +67,6 @@ bool closedByTheListener(QLocalSocket& socket)
 {
     return eventually([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
 }
-
-// An environment variable set (or, for a null value, unset) while it lives.
-class Environment {
-public:
-    Environment(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name))
-    {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~Environment() { m_wasSet ? qputenv(m_name, m_previous) : qunsetenv(m_name); }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_previous;
-    bool m_wasSet = false;
-};
 
 // While it lives, every descriptor this process may still open is taken,
 // so that opening one more fails with EMFILE.
@@ -192,10 +175,10 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         makeFolder(root.filePath("open run"), 0755);
         const QDir temporary(root.filePath("temporary"));
         c.before(temporary);
-        const QByteArray runtime[] = {QByteArray(), QFile::encodeName(root.filePath("run")),
-                                      QFile::encodeName(root.filePath("open run")), "run"};
-        const Environment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
-        const Environment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()));
+        const std::optional<std::string> runtime[] = {std::nullopt, QFile::encodeName(root.filePath("run")).toStdString(),
+                                                      QFile::encodeName(root.filePath("open run")).toStdString(), "run"};
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
+        const ScopedEnvironment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()).toStdString());
 
         const QString socket = SingleInstance::defaultSocketPath();
 
