@@ -78,7 +78,7 @@ TEST(ApplicationShell, HandsOverEarlyOnlyACommandLineOfPaths)
     ASSERT_TRUE(eventually([&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                            launchTimeoutMs));
     EXPECT_TRUE(launch.get());
-    ASSERT_TRUE(received.count() == 1 || received.wait(launchTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, launchTimeoutMs));
     EXPECT_EQ(received.first()[0].toStringList(), QStringList{a});
     EXPECT_EQ(received.first()[1].toByteArray(), "token-1");
 }

@@ -208,12 +208,12 @@ TEST_F(SingleInstanceTest, SecondProcessHandsItsPathsToTheFirst)
     int exitCode = -1;
     EXPECT_EQ(runProbe(paths, &exitCode), "handed-over");
     EXPECT_EQ(exitCode, 0);
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), paths);
 
     // A launch without files only brings the window forward.
     EXPECT_EQ(runProbe({}), "handed-over");
-    ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 2; }, processTimeoutMs));
     EXPECT_TRUE(received.last().first().toStringList().isEmpty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(SingleInstanceTest, ActivationTokenTravelsWithThePaths)
         ASSERT_TRUE(eventually([&] { return launch.wait_for(0s) == std::future_status::ready; },
                                processTimeoutMs));
         EXPECT_EQ(launch.get(), SingleInstance::Delivery::delivered);
-        ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
         const QList<QVariant> arguments = received.takeFirst();
         EXPECT_EQ(arguments[0].toStringList(), QStringList{"/music/a.wav"});
         EXPECT_EQ(arguments[1].toByteArray(), expected);
@@ -323,7 +323,7 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
     EXPECT_EQ(received.count(), 0);
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
 }
 
@@ -514,7 +514,7 @@ TEST_F(SingleInstanceTest, BytesInFlightAreCapped)
     EXPECT_EQ(slow->state(), QLocalSocket::ConnectedState);
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
 }
 
@@ -537,11 +537,11 @@ TEST_F(SingleInstanceTest, ListenerOutlivesRunningOutOfDescriptors)
     EXPECT_TRUE(waiting->getChar(nullptr));
     waiting->putChar('c');
     waiting->flush();
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/waited.wav"});
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 2; }, processTimeoutMs));
 }
 
 // A launch that gave up on a busy window opens its own; the busy window,
@@ -560,7 +560,7 @@ TEST_F(SingleInstanceTest, LaunchThatGaveUpIsNotAddedByTheBusyWindowToo)
     // Requests are read in the order they came: once the next launch is
     // through, the late one has been read as well.
     EXPECT_EQ(runProbe({"/music/next.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() >= 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     QTest::qWait(0);
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/next.wav"});
