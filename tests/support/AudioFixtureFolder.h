@@ -21,7 +21,11 @@ public:
     static ToolArguments whole(std::string argument);
 
     ToolArguments& operator+=(const ToolArguments& more);
-    friend ToolArguments operator+(ToolArguments a, const ToolArguments& b) { return a += b; }
+    friend ToolArguments operator+(ToolArguments a, const ToolArguments& b)
+    {
+        a += b;
+        return a;
+    }
     [[nodiscard]] const std::vector<std::string>& list() const { return m_list; }
 
 private:
