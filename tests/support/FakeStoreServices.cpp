@@ -1,5 +1,6 @@
 #include "tests/support/FakeStoreServices.h"
 
+#include "library/ExportWriter.h"
 #include "library/Track.h"
 #include "files/LocalPath.h"
 
@@ -125,7 +126,7 @@ Store::Services FakeStoreServices::services()
         return exportTarget;
     };
     // At once, as a file on a local disk opens.
-    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Store::PlayerOpened& opened) {
+    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Preview::Opened& opened) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith("unplayable"))
             opened(nullptr);
@@ -133,6 +134,8 @@ Store::Services FakeStoreServices::services()
             opened(std::make_unique<LoggingPlayer>(name, log, drops));
     };
     services.revealFile = [this](const Track& track) { revealed << track.name(); };
+    services.copyToClipboard = [this](const QString& text) { clipboard << text; };
+    services.writeExport = &ExportWriter::write;
     auto timer = std::make_unique<ManualDelayedTask>();
     toastTimer = timer.get();
     services.toastWork = std::move(timer);

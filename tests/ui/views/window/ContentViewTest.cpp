@@ -171,7 +171,7 @@ TEST_F(ContentViewTest, DroppedFilesAreAdded)
 TEST_F(ContentViewTest, ToastLiesAboveTheDropOverlay)
 {
     dragIn(*files({file("a.mp3")}));
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     // Siblings stack in the order of their parent's children, the last on top.
     const QList<QObject*> order = m_view.children();
     EXPECT_GT(order.indexOf(m_view.toast()), order.indexOf(m_view.dropOverlay()));
