@@ -14,3 +14,8 @@ void ExportWriter::write(const QString& path, QByteArray contents, std::function
         [path, contents = std::move(contents), succeeded] { *succeeded = replaceFileContents(path, contents); },
         [succeeded, written = std::move(written)] { written(*succeeded); });
 }
+
+void ExportWriter::waitForWrites()
+{
+    BackgroundWork::waitForDone(BackgroundWork::Lane::exports);
+}

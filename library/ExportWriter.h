@@ -16,4 +16,8 @@ namespace ExportWriter {
 // thread (the main thread) in a later turn of its loop.
 void write(const QString& path, QByteArray contents, std::function<void(bool written)> written);
 
+// Waits until every write asked for so far has reached its end (not for the
+// `written`s).
+void waitForWrites();
+
 } // namespace ExportWriter

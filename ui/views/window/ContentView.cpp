@@ -97,7 +97,7 @@ void ContentView::showBody()
         if (focusGoes)
             m_empty->browseButton()->setFocus(Qt::OtherFocusReason);
         if (m_split) {
-            disconnect(m_list, nullptr, this, nullptr);
+            disconnect(m_list, nullptr, this, nullptr); // a list on its way out no longer moves the panel
             discard(m_split);
             m_split = nullptr;
             m_list = nullptr;
