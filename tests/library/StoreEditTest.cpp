@@ -134,8 +134,9 @@ TEST_F(StoreEdit, TogglePlayStartsStopsAndSwitches)
 TEST_F(StoreEdit, TogglePlayWithNothingSelectedDoesNothing)
 {
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
+    QSignalSpy playingSpy(&m_store->preview(), &Preview::playingChanged);
     m_store->togglePlay();
-    EXPECT_EQ(changedSpy.count(), 0);
+    EXPECT_EQ(changedSpy.count() + playingSpy.count(), 0);
     EXPECT_TRUE(m_store->toast().text().isEmpty());
     EXPECT_TRUE(m_services.playerLog->isEmpty());
 }

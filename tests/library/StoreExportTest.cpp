@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -244,6 +246,50 @@ TEST_F(StoreExport, WritesAwayFromTheMainThreadOneExportAfterTheOther)
     EXPECT_EQ(m_store->toast().text(), "Exported");
     EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(second, "64"));
     EXPECT_EQ(QDir(mount.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+}
+
+// The store hands the text to its writer and waits for the answer; an answer
+// that comes after the store is gone finds nothing to tell.
+TEST_F(StoreExport, TheWritersAnswerDecidesTheToast)
+{
+    struct Write {
+        QString path;
+        QByteArray contents;
+        std::function<void(bool)> written;
+    };
+    std::vector<Write> writes;
+    Store::Services services = m_services.services();
+    services.writeExport = [&](const QString& path, QByteArray contents, std::function<void(bool)> written) {
+        writes.push_back({path, std::move(contents), std::move(written)});
+    };
+    auto store = std::make_unique<Store>(std::move(services));
+    const QString song = file("a.wav");
+    store->add({song});
+    m_services.releaseAnalyses();
+    ASSERT_TRUE(eventually([&] { return store->pendingCount() == 0; }));
+    m_services.exportTarget = path("out.csv");
+
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        store->toast().flash("");
+        writes.clear();
+        store->exportCSV();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].path, m_services.exportTarget);
+        EXPECT_EQ(writes[0].contents, header + lineFor(song, "64"));
+        EXPECT_TRUE(store->exporting());
+        EXPECT_EQ(store->toast().text(), "");
+
+        writes[0].written(written);
+        EXPECT_FALSE(store->exporting());
+        EXPECT_EQ(store->toast().text(), written ? "Exported" : "Couldn't save");
+    }
+    EXPECT_FALSE(QFile::exists(m_services.exportTarget)) << "only the writer touches the file";
+
+    store->exportCSV();
+    ASSERT_EQ(writes.size(), 2u);
+    store.reset();
+    writes[1].written(true);
 }
 
 } // namespace
