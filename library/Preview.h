@@ -21,10 +21,9 @@ class Preview : public QObject {
     Q_OBJECT
 
 public:
-    using Opened = std::function<void(std::unique_ptr<PreviewPlayer> player)>;
     // Gives `opened` the player, or null when the file cannot be played, on
     // the main thread.
-    using Open = std::function<void(const QString& path, Opened opened)>;
+    using Open = std::function<void(const QString& path, PreviewPlayer::Opened opened)>;
 
     explicit Preview(Open open, QObject* parent = nullptr);
 

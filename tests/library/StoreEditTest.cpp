@@ -161,8 +161,8 @@ TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
 TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
 {
     Store::Services services = m_services.services();
-    std::vector<std::pair<QString, Preview::Opened>> opening; // the opens not yet answered
-    services.openPlayer = [&](const QString& path, Preview::Opened opened) {
+    std::vector<std::pair<QString, PreviewPlayer::Opened>> opening; // the opens not yet answered
+    services.openPlayer = [&](const QString& path, PreviewPlayer::Opened opened) {
         opening.emplace_back(QFileInfo(path).fileName(), std::move(opened));
     };
     const auto answer = [&](const QString& name, bool playable) {

@@ -126,7 +126,7 @@ Store::Services FakeStoreServices::services()
         return exportTarget;
     };
     // At once, as a file on a local disk opens.
-    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Preview::Opened& opened) {
+    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const PreviewPlayer::Opened& opened) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith("unplayable"))
             opened(nullptr);

@@ -215,7 +215,7 @@ int main(int argc, char** argv)
         return QStringList{touch(files, QStringLiteral("Browsed %1.mp3").arg(browsed)),
                            touch(files, QStringLiteral("Browsed %1b.flac").arg(browsed))};
     };
-    services.openPlayer = [](const QString&, const Preview::Opened& opened) {
+    services.openPlayer = [](const QString&, const PreviewPlayer::Opened& opened) {
         opened(std::make_unique<SilentPlayer>());
     };
     services.revealFile = [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.path())); };
