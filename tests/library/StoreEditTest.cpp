@@ -157,7 +157,7 @@ TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
 // Files that take their time to open (a slow or dead network mount): Play
 // returns at once and the preview starts once its file is open; Stop, Play
 // on another track or removing the track before then drops that open, and
-// an open that ends late starts nothing.
+// an open that ends late, even after the store, starts nothing.
 TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
 {
     Store::Services services = m_services.services();
@@ -172,36 +172,40 @@ TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
                                                                   LoggingPlayer::Drops::unlogged)
                                 : nullptr);
     };
-    Store store(std::move(services));
-    store.add({file("a.wav"), file("b.wav"), file("c.wav")});
+    auto store = std::make_unique<Store>(std::move(services));
+    store->add({file("a.wav"), file("b.wav"), file("c.wav")});
     m_services.releaseAnalyses(); // so that the store's end need not wait for them
-    const auto id = [&](int index) { return store.tracks()[index]->id(); };
+    const auto id = [&](int index) { return store->tracks()[index]->id(); };
 
-    store.togglePlay(); // a, opening
-    EXPECT_TRUE(store.preview().playing().isNull());
-    EXPECT_TRUE(store.toast().text().isEmpty());
+    store->togglePlay(); // a, opening
+    EXPECT_TRUE(store->preview().playing().isNull());
+    EXPECT_TRUE(store->toast().text().isEmpty());
     answer("a.wav", true);
-    EXPECT_EQ(store.preview().playing(), id(0));
+    EXPECT_EQ(store->preview().playing(), id(0));
 
-    store.togglePlay(); // stops a
-    store.togglePlay(); // a again, opening
-    store.togglePlay(); // and stopped before it opened
-    store.move(1);
-    store.togglePlay();    // b, opening
+    store->togglePlay(); // stops a
+    store->togglePlay(); // a again, opening
+    store->togglePlay(); // and stopped before it opened
+    store->move(1);
+    store->togglePlay();   // b, opening
     answer("a.wav", true); // both late answers for a start nothing
-    EXPECT_TRUE(store.preview().playing().isNull());
-    store.move(1);
-    store.togglePlay(); // c instead of b
+    EXPECT_TRUE(store->preview().playing().isNull());
+    store->move(1);
+    store->togglePlay(); // c instead of b
     answer("b.wav", true);
-    EXPECT_TRUE(store.preview().playing().isNull());
+    EXPECT_TRUE(store->preview().playing().isNull());
     answer("c.wav", false);
-    EXPECT_EQ(store.toast().text(), "Can't play");
-    EXPECT_TRUE(store.preview().playing().isNull());
+    EXPECT_EQ(store->toast().text(), "Can't play");
+    EXPECT_TRUE(store->preview().playing().isNull());
 
-    store.togglePlay(); // c again, opening
-    store.removeSelected();
+    store->togglePlay(); // c again, opening
+    store->removeSelected();
     answer("c.wav", true);
-    EXPECT_TRUE(store.preview().playing().isNull());
+    EXPECT_TRUE(store->preview().playing().isNull());
+
+    store->togglePlay(); // b, opening
+    store.reset();
+    answer("b.wav", true); // the open ends after the store: nothing plays
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav"}));
 }
 
