@@ -110,6 +110,7 @@ TEST_F(ViewFixture, AModelMadeAfterTracksWereAddedFollowsThem)
 {
     add({"a.mp3", "wait.mp3"});
     TrackListModel model(*m_store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     track(0).setBpmFactor(2.0);
