@@ -189,8 +189,8 @@ TEST_F(AudioPreviewFiles, WithoutSoundOutputNothingPlays)
     Store store(std::move(services));
     store.add({path("fine.wav")});
     store.togglePlay();
-    EXPECT_TRUE(eventually([&] { return store.toast() == "Can't play"; }));
-    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_TRUE(eventually([&] { return store.toast().text() == "Can't play"; }));
+    EXPECT_TRUE(store.preview().playing().isNull());
 }
 
 } // namespace

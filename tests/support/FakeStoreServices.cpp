@@ -1,5 +1,6 @@
 #include "tests/support/FakeStoreServices.h"
 
+#include "library/ExportWriter.h"
 #include "library/Track.h"
 
 #include <QFileInfo>
@@ -62,7 +63,7 @@ Store::Services FakeStoreServices::services()
         return exportTarget;
     };
     // At once, as a file on a local disk opens.
-    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Store::PlayerOpened& opened) {
+    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const PreviewPlayer::Opened& opened) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith("unplayable"))
             opened(nullptr);
@@ -70,6 +71,8 @@ Store::Services FakeStoreServices::services()
             opened(std::make_unique<LoggingPlayer>(name, log, drops));
     };
     services.revealFile = [this](const Track& track) { revealed << track.name(); };
+    services.copyToClipboard = [this](const QString& text) { clipboard << text; };
+    services.writeExport = &ExportWriter::write;
     auto timer = std::make_unique<ManualDelayedTask>();
     toastTimer = timer.get();
     services.toastWork = std::move(timer);

@@ -55,8 +55,9 @@ QStringList listedFileNames(const Store& store);
 // Every outside service of a store, faked: the scripted analyser; dialogs
 // that answer `picks` and `exportTarget` and count their runs; players that
 // log into `playerLog` (none for names starting with "unplayable"); reveals
-// noted by track name in `revealed`; a toast timer moved by hand. Outlives
-// the stores it makes.
+// noted by track name in `revealed`; texts copied noted in `clipboard`; a
+// toast timer moved by hand. Exports are written by the real writer, so that
+// tests read the files it leaves. Outlives the stores it makes.
 class FakeStoreServices {
 public:
     explicit FakeStoreServices(ScriptedAnalyzer::Gate gate = ScriptedAnalyzer::Gate::waitNames,
@@ -75,6 +76,7 @@ public:
     int saveDialogRuns = 0;
     std::shared_ptr<QStringList> playerLog = std::make_shared<QStringList>();
     QStringList revealed;
+    QStringList clipboard;
     // That of the last services made.
     ManualDelayedTask* toastTimer = nullptr;
 

@@ -176,7 +176,7 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
     shots.take("smallest");
     view.resize(1040, 680);
     select("Aurora");
-    store.flash(QStringLiteral("Copied  8A"));
+    store.toast().flash(QStringLiteral("Copied  8A"));
     settle(300);
     shots.take("toast");
     dragFiles(view, {files.filePath("dropped.mp3")});
@@ -218,7 +218,7 @@ int main(int argc, char** argv)
         return QStringList{touch(files, QStringLiteral("Browsed %1.mp3").arg(browsed)),
                            touch(files, QStringLiteral("Browsed %1b.flac").arg(browsed))};
     };
-    services.openPlayer = [](const QString&, const Store::PlayerOpened& opened) {
+    services.openPlayer = [](const QString&, const PreviewPlayer::Opened& opened) {
         opened(std::make_unique<SilentPlayer>());
     };
     services.revealFile = [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.path())); };
