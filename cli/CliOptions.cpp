@@ -198,7 +198,7 @@ QString usageLine()
 namespace {
 
 // The extensions, grouped by where their tags go, in the table's order:
-// "wav wave mp3 aif aiff aifc" for ID3v2, and so on.
+// "wav,wave,mp3,aif,aiff,aifc" for ID3v2, and so on.
 QString tagTable()
 {
     using AudioFormats::Tags;
@@ -222,13 +222,15 @@ QString tagTable()
     QString text;
     for (const auto& [tags, extensions] : groups) {
         const AudioFormats::TagFields fields = AudioFormats::fieldsOf(tags);
-        text += QStringLiteral("    %1\n").arg(extensions.join(u' '));
+        // "    wav,mp3  ID3v2 ...", which help2man makes a tagged paragraph.
+        const QString tag = QStringLiteral("    ") + extensions.join(u',') + QStringLiteral("  ");
         if (tags == Tags::none)
-            text += QStringLiteral("        not tagged: the format has no tag block TagLib writes\n");
+            text += tag + QStringLiteral("not tagged: the format has no tag block TagLib writes\n");
         else
-            text += QStringLiteral("        %1 %2 and %3; comment: %4\n")
-                        .arg(QString::fromUtf8(fields.block), QString::fromUtf8(fields.key),
-                             QString::fromUtf8(fields.bpm), QString::fromUtf8(fields.comment));
+            text += tag
+                    + QStringLiteral("%1 %2 and %3, comment %4\n")
+                          .arg(QString::fromUtf8(fields.block), QString::fromUtf8(fields.key),
+                               QString::fromUtf8(fields.bpm), QString::fromUtf8(fields.comment));
     }
     return text;
 }
@@ -277,31 +279,31 @@ QString helpText()
                "                 in double quotes.\n"
                "  --no-header    CSV without its header line, to append to an earlier\n"
                "                 run's file.\n"
-               "  --json         one JSON object per line and per file:\n"
-               "                   path (as text), url (the path as a file: URL with every\n"
-               "                   byte kept: percent-decoding what follows file:// gives\n"
-               "                   the exact name, %E9 for a Latin-1 e-acute),\n"
-               "                   state (\"done\" or \"failed\"), and when done:\n"
-               "                   pitchClass (0-11, 0 = C), isMinor, keyStrength (0-1),\n"
-               "                   altPitchClass, altIsMinor, bpm (unrounded, 0 = none found),\n"
-               "                   duration (seconds), key, altKey, wheel, bpmText, lengthText;\n"
-               "                   when failed: reason (\"unreadable\" or \"tooShort\").\n"
+               "  --json         one JSON object per line and per file: path (as text),\n"
+               "                 url (the path as a file: URL with every byte kept:\n"
+               "                 percent-decoding what follows file:// gives the exact\n"
+               "                 name, %E9 for a Latin-1 e-acute), state (\"done\" or\n"
+               "                 \"failed\"), and when done: pitchClass (0-11, 0 = C),\n"
+               "                 isMinor, keyStrength (0-1), altPitchClass, altIsMinor,\n"
+               "                 bpm (unrounded, 0 = none found), duration (seconds),\n"
+               "                 key, altKey, wheel, bpmText, lengthText; when failed:\n"
+               "                 reason (\"unreadable\" or \"tooShort\").\n"
                "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
                "                 at least 2). Results still come out in input order.\n"
-               "  --files-from FILE\n"
-               "                 also analyse the paths listed in FILE (- for standard\n"
-               "                 input), one a line, after those on the command line;\n"
-               "                 empty lines are skipped.\n"
+               "  --files-from FILE  also analyse the paths listed in FILE (- for\n"
+               "                     standard input), one a line, after those on the\n"
+               "                     command line; empty lines are skipped.\n"
                "  -0, --null     with --files-from: each path ends in a NUL byte instead,\n"
                "                 as find -print0 writes them (for names with a line feed).\n"
-               "  -L, --follow-links\n"
-               "                 follow links to folders inside the folders searched;\n"
-               "                 each folder is searched once, so a link back up ends.\n"
+               "  -L, --follow-links  follow links to folders inside the folders\n"
+               "                      searched; each folder is searched once, so that a\n"
+               "                      link back up the tree ends.\n"
                "  --write-tags   after each file is analysed, write its key and tempo into\n"
                "                 the file's own tags (see Tags below).\n"
-               "  --key-format F with --write-tags, the key as: standard (Am, F#m, Bb; the\n"
-               "                 default), wheel (its key-wheel code, 8A), or both (the name\n"
-               "                 in the key field and the code in the comment).\n"
+               "  --key-format F  with --write-tags, the key as: standard (Am, F#m,\n"
+               "                  Bb; the default), wheel (its key-wheel code, 8A), or\n"
+               "                  both (the name in the key field and the code in the\n"
+               "                  comment).\n"
                "  --dry-run      with --write-tags: name, per file, the fields that would\n"
                "                 change (old -> new) and write nothing.\n"
                "  -q, --quiet    no progress line on standard error, and no line for each\n"
@@ -313,8 +315,8 @@ QString helpText()
                "long ones may take theirs after = (--jobs=4).\n"
                "\n"
                "Tags:\n"
-               "  --write-tags puts the key, and the tempo as a whole number (none when no\n"
-               "  tempo was found), into the fields DJ programs read:\n"
+               "  With --write-tags, the key and the tempo as a whole number (none when\n"
+               "  no tempo was found) go into the fields DJ programs read:\n"
                "%2"
                "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
                "  --key-format both, the comment takes the wheel code only when it is\n"
@@ -348,8 +350,8 @@ QString helpText()
                "  $ zovra-cli ~/Music/Set > set.csv\n"
                "  $ zovra-cli --json --jobs 4 ~/Music/Set/Intro.flac\n"
                "  $ zovra-cli --write-tags --key-format both --dry-run ~/Music/Set\n"
-               "  $ find ~/Music -type f -newer set.csv -print0 |\n"
-               "      zovra-cli -q0 --no-header --files-from - >> set.csv\n")
+               "  $ find ~/Music -type f -newer set.csv -print0 > new.list\n"
+               "  $ zovra-cli -q0 --no-header --files-from new.list >> set.csv\n")
         .arg(AudioFormats::extensions().join(u' '), tagTable());
 }
 

@@ -45,9 +45,13 @@ if(TARGET zovra-cli)
   find_program(HELP2MAN help2man REQUIRED)
   set(cliPageInclude ${PROJECT_SOURCE_DIR}/resources/man/zovra-cli.h2m)
   add_custom_command(OUTPUT ${packagingDir}/zovra-cli.1
-    COMMAND ${HELP2MAN} --no-info --name "tell the musical key and tempo of audio files"
+    # In a UTF-8 locale, or help2man turns each byte beyond ASCII into "?".
+    COMMAND ${HELP2MAN} --no-info --locale=C.UTF-8 --name "tell the musical key and tempo (BPM) of audio files"
             --include ${cliPageInclude} --output ${packagingDir}/zovra-cli.1 $<TARGET_FILE:zovra-cli>
     COMMAND sed -i "s/^\\.SS \"Exit status:\"$/.SH \"EXIT STATUS\"/" ${packagingDir}/zovra-cli.1
+    # Roff's own name for the copyright sign, which a terminal without UTF-8
+    # would show as "??".
+    COMMAND sed -i "s/\\xc2\\xa9/\\\\(co/g" ${packagingDir}/zovra-cli.1
     DEPENDS zovra-cli ${cliPageInclude}
     VERBATIM)
   zovra_gzip(${packagingDir}/zovra-cli.1)
