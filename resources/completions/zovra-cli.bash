@@ -1,0 +1,34 @@
+# bash completion for zovra-cli: its options, their values, and files and
+# folders for the rest.
+_zovra_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD-1]}
+    case $prev in
+        --key-format)
+            COMPREPLY=($(compgen -W 'standard wheel both' -- "$cur"))
+            return
+            ;;
+        --files-from)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            [[ $cur == '' || $cur == - ]] && COMPREPLY+=(-)
+            return
+            ;;
+        -j | --jobs | --bpm-range)
+            COMPREPLY=()
+            return
+            ;;
+    esac
+    local word
+    for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+        [[ $word == -- ]] && { COMPREPLY=($(compgen -f -- "$cur")); return; }
+    done
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--csv --json --no-header -j --jobs --files-from
+            -0 --null -L --follow-links --write-tags --key-format --dry-run
+            --overwrite --bpm-range -q --quiet -h --help --version --' -- "$cur"))
+        return
+    fi
+    COMPREPLY=($(compgen -f -- "$cur"))
+}
+complete -o filenames -o bashdefault -F _zovra_cli zovra-cli
