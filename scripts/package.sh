@@ -16,7 +16,10 @@ rm -f "$build"/zovra_*.deb "$build"/zovra-cli_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 cli_deb=$(echo "$build"/zovra-cli_*.deb)
 window_deb=$(echo "$build"/zovra_*.deb)
-[ -f "$cli_deb" ] && [ -f "$window_deb" ] || { echo "cpack made $(ls "$build"/*.deb)" >&2; exit 1; }
+if [ ! -f "$cli_deb" ] || [ ! -f "$window_deb" ]; then
+  echo "cpack made $(ls "$build"/*.deb)" >&2
+  exit 1
+fi
 
 lintian --fail-on error,warning "$cli_deb" "$window_deb"
 

@@ -6,11 +6,11 @@ _zovra_cli()
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
         --key-format)
-            COMPREPLY=($(compgen -W 'standard wheel both' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W 'standard wheel both' -- "$cur")
             return
             ;;
         --files-from)
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             [[ $cur == '' || $cur == - ]] && COMPREPLY+=(-)
             return
             ;;
@@ -21,14 +21,15 @@ _zovra_cli()
     esac
     local word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
-        [[ $word == -- ]] && { COMPREPLY=($(compgen -f -- "$cur")); return; }
+        [[ $word == -- ]] && { mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return; }
     done
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--csv --json --no-header -j --jobs --files-from
+        mapfile -t COMPREPLY < <(compgen -W '--csv --json --no-header -j --jobs --files-from
             -0 --null -L --follow-links --write-tags --key-format --dry-run
-            --overwrite --bpm-range -q --quiet -h --help --version --' -- "$cur"))
+            --overwrite --bpm-range -q --quiet -h --help --version --' -- "$cur")
         return
     fi
-    COMPREPLY=($(compgen -f -- "$cur"))
+    # One name a line, so that names with spaces stay whole.
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
 }
 complete -o filenames -o bashdefault -F _zovra_cli zovra-cli

@@ -39,6 +39,11 @@ complete_bash() { # words...; the last one is being completed
 }
 [ "$(complete_bash zovra-cli --key-format '' | xargs)" = "standard wheel both" ] || fail "bash: --key-format values"
 [ "$(complete_bash zovra-cli --files-fr | xargs)" = "--files-from" ] || fail "bash: --files-fr"
+# A name with a space is one candidate, not two.
+names=$(mktemp -d)
+touch "$names/My Set.flac"
+[ "$(complete_bash zovra-cli "$names/My" | wc -l)" -eq 1 ] || fail "bash: a name with a space splits"
+rm -rf "$names"
 
 zsh -n "$folder/_zovra-cli" || fail "zsh cannot parse _zovra-cli"
 fish --no-execute "$folder/zovra-cli.fish" || fail "fish cannot parse zovra-cli.fish"
