@@ -100,6 +100,44 @@ UsageError missingValue(const Options& options, const QString& last)
     return UsageError{QStringLiteral("%1 needs a number").arg(spelled(name))};
 }
 
+// The extensions, grouped by where their tags go, in the table's order:
+// "wav,wave,mp3,aif,aiff,aifc" for ID3v2, and so on.
+QString tagTable()
+{
+    using AudioFormats::Tags;
+    const auto group = [](Tags tags) {
+        switch (tags) {
+        case Tags::id3Mpeg:
+        case Tags::id3Wav:
+        case Tags::id3Aiff: return Tags::id3Mpeg;
+        default: return tags;
+        }
+    };
+    std::vector<std::pair<Tags, QStringList>> groups;
+    for (const AudioFormats::Format& format : AudioFormats::all()) {
+        const auto it = std::find_if(groups.begin(), groups.end(),
+                                     [&](const auto& g) { return g.first == group(format.tags); });
+        if (it == groups.end())
+            groups.emplace_back(group(format.tags), QStringList{format.extension});
+        else
+            it->second.append(format.extension);
+    }
+    QString text;
+    for (const auto& [tags, extensions] : groups) {
+        const AudioFormats::TagFields fields = AudioFormats::fieldsOf(tags);
+        // "    wav,mp3  ID3v2 ...", which help2man makes a tagged paragraph.
+        const QString tag = QStringLiteral("    ") + extensions.join(u',') + QStringLiteral("  ");
+        if (tags == Tags::none)
+            text += tag + QStringLiteral("not tagged: the format has no tag block TagLib writes\n");
+        else
+            text += tag
+                    + QStringLiteral("%1 %2 and %3, comment %4\n")
+                          .arg(QString::fromUtf8(fields.block), QString::fromUtf8(fields.key),
+                               QString::fromUtf8(fields.bpm), QString::fromUtf8(fields.comment));
+    }
+    return text;
+}
+
 } // namespace
 
 Parsed parse(const QStringList& arguments)
@@ -194,48 +232,6 @@ QString usageLine()
     return QStringLiteral("usage: zovra-cli [--csv [--no-header] | --json] [-j N] [-q] [-L] [--files-from FILE [-0]] "
                           "[--write-tags [--key-format F] [--dry-run]] PATH...  (--help for more)");
 }
-
-namespace {
-
-// The extensions, grouped by where their tags go, in the table's order:
-// "wav,wave,mp3,aif,aiff,aifc" for ID3v2, and so on.
-QString tagTable()
-{
-    using AudioFormats::Tags;
-    const auto group = [](Tags tags) {
-        switch (tags) {
-        case Tags::id3Mpeg:
-        case Tags::id3Wav:
-        case Tags::id3Aiff: return Tags::id3Mpeg;
-        default: return tags;
-        }
-    };
-    std::vector<std::pair<Tags, QStringList>> groups;
-    for (const AudioFormats::Format& format : AudioFormats::all()) {
-        const auto it = std::find_if(groups.begin(), groups.end(),
-                                     [&](const auto& g) { return g.first == group(format.tags); });
-        if (it == groups.end())
-            groups.emplace_back(group(format.tags), QStringList{format.extension});
-        else
-            it->second.append(format.extension);
-    }
-    QString text;
-    for (const auto& [tags, extensions] : groups) {
-        const AudioFormats::TagFields fields = AudioFormats::fieldsOf(tags);
-        // "    wav,mp3  ID3v2 ...", which help2man makes a tagged paragraph.
-        const QString tag = QStringLiteral("    ") + extensions.join(u',') + QStringLiteral("  ");
-        if (tags == Tags::none)
-            text += tag + QStringLiteral("not tagged: the format has no tag block TagLib writes\n");
-        else
-            text += tag
-                    + QStringLiteral("%1 %2 and %3, comment %4\n")
-                          .arg(QString::fromUtf8(fields.block), QString::fromUtf8(fields.key),
-                               QString::fromUtf8(fields.bpm), QString::fromUtf8(fields.comment));
-    }
-    return text;
-}
-
-} // namespace
 
 // Also the source of the manual page (help2man): "Usage:" becomes its
 // synopsis, "Options:" and "Examples:" its sections.
