@@ -419,6 +419,7 @@ TerminalOutcome runOnTerminal(const QStringList& args, const char* term, const Q
     for (const QString& a : args)
         words.push_back(QFile::encodeName(a).toStdString());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
