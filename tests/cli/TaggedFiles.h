@@ -94,6 +94,10 @@ const std::vector<Format> formats = {
     {"video.mp4", "-c:a aac -b:a 96k", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
     {"book.m4b", "-c:a aac -b:a 96k -f ipod", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
     {"named.alac", "-c:a alac -f ipod", false, {Reader::ffprobe, Reader::mutagen}, {Reader::mutagen}},
+    // ffprobe shows an Ogg stream's comments as the stream's tags, not the file's.
+    {"vorbis.ogg", "-c:a libvorbis", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"opus.opus", "-c:a libopus", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"opus.oga", "-c:a libopus -f ogg", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
 };
 
 inline const Format& formatNamed(std::string_view name)

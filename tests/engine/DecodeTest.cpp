@@ -91,6 +91,12 @@ TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
         {"aac.mp4", "-c:a aac -b:a 128k -f mp4", 1200, 0.001, 0.05f},
         {"apple.alac", "-c:a alac -f ipod", 2, 0.001, 0.01f},
         {"book.m4b", "-c:a aac -b:a 128k -f ipod", 1200, 0.001, 0.05f},
+        // Ogg states the length in its last page's granule position, the
+        // encoder's priming already taken off.
+        {"vorbis.ogg", "-c:a libvorbis -q:a 4", 1200, 0.001, 0.05f},
+        {"vorbis.oga", "-c:a libvorbis -q:a 4 -f ogg", 1200, 0.001, 0.05f},
+        {"opus.opus", "-c:a libopus -b:a 96k", 1200, 0.001, 0.05f},
+        {"opus.ogg", "-c:a libopus -b:a 96k -f ogg", 1200, 0.001, 0.05f},
     };
     std::vector<AudioFixtureFolder::Output> outputs;
     for (const auto& c : cases)
