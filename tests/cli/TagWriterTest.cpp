@@ -174,8 +174,8 @@ TEST_F(TagWriterTest, OggFileWhoseCommentsSpanPagesIsWrittenWithItsAudioKept)
     for (const char* codec : {"libvorbis", "libopus"}) {
         SCOPED_TRACE(codec);
         const fs::path file = files().ffmpeg(std::string("long-comment-") + codec + ".ogg",
-                                             "-i " + quoted(files().path("tone.wav")) + " -c:a " + codec
-                                                 + " -metadata lyrics=" + std::string(126'000, 'x'));
+                                             ToolArguments("-i") + files().path("tone.wav") + "-c:a" + codec
+                                                 + "-metadata" + ("lyrics=" + std::string(126'000, 'x')));
         const std::string audioBefore = audioChecksum(file);
         const std::size_t pagesBefore = pages(file);
 
