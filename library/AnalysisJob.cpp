@@ -12,8 +12,9 @@
 #include <unistd.h>
 
 AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
-                         MainThreadInbox& inbox)
-    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze)), m_inbox(inbox)
+                         MainThreadInbox& inbox, std::stop_token stop)
+    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze)), m_inbox(inbox),
+      m_stop(std::move(stop))
 {
 }
 
@@ -32,8 +33,11 @@ void AnalysisJob::run()
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
     const std::filesystem::path path = LocalPath::toFileSystem(track->path());
     std::optional<TrackAnalysis> analysis;
-    if (Result<TrackAnalysis> result = m_analyze(path))
-        analysis = std::move(result).value();
+    // A track removed while its job waited in the queue is not read at all.
+    if (!m_stop.stop_requested()) {
+        if (Result<TrackAnalysis> result = m_analyze(path, m_stop))
+            analysis = std::move(result).value();
+    }
 
     m_inbox.post([track = std::move(track), store = std::move(m_store), analysis] {
         if (analysis)
@@ -41,6 +45,6 @@ void AnalysisJob::run()
         else
             track->setState(Track::State::failed);
         if (store)
-            store->analysisEnded();
+            store->analysisEnded(*track);
     });
 }

@@ -30,13 +30,36 @@ Store::Store(Services services, QObject* parent)
 Store::~Store()
 {
     m_queue.clear();
+    stopAnalyses();
     m_queue.waitForDone();
 }
 
 bool Store::finishAnalyses(std::chrono::milliseconds grace)
 {
     m_queue.clear();
+    stopAnalyses();
     return m_queue.waitForDone(int(grace.count()));
+}
+
+void Store::analysisEnded(const Track& analysed)
+{
+    m_analysisStops.remove(analysed.id());
+    emit changed();
+}
+
+void Store::stopAnalysis(const Track& withdrawn)
+{
+    if (const auto stop = m_analysisStops.find(withdrawn.id()); stop != m_analysisStops.end()) {
+        stop->request_stop();
+        m_analysisStops.erase(stop);
+    }
+}
+
+void Store::stopAnalyses()
+{
+    for (std::stop_source& stop : m_analysisStops)
+        stop.request_stop();
+    m_analysisStops.clear();
 }
 
 int Store::queueWidthFor(int cores)
@@ -84,6 +107,7 @@ void Store::forget(const Track& removed)
 {
     // A removed track whose analysis still runs changes nothing visible.
     disconnect(&removed, nullptr, this, nullptr);
+    stopAnalysis(removed);
     m_indexById.remove(removed.id());
     m_identityKeys.remove(AudioFiles::identityKey(removed.path()));
     if (removed.isPending())
@@ -124,8 +148,10 @@ void Store::add(const QStringList& paths)
 
 void Store::enqueue(const std::shared_ptr<Track>& track)
 {
+    std::stop_source stop;
+    m_analysisStops.insert(track->id(), stop);
     // Equal priorities keep the queue first-in, first-out.
-    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox));
+    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox, stop.get_token()));
 }
 
 void Store::addDropped(const QStringList& paths)
@@ -175,6 +201,7 @@ void Store::removeSelected()
 void Store::clear()
 {
     m_queue.clear();
+    stopAnalyses();
     stop();
     if (!m_tracks.isEmpty()) {
         const int last = int(m_tracks.size()) - 1;

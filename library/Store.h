@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 // The application model: the ordered tracks, the selection, the preview and
 // the toast. Lives on the main thread and is only used there; the views read
@@ -63,11 +64,11 @@ public:
     static constexpr std::chrono::milliseconds toastDuration{1400};
 
     explicit Store(Services services, QObject* parent = nullptr);
-    // Withdraws waiting analyses and waits for the running ones.
+    // Withdraws waiting analyses, stops the running ones and waits for them.
     ~Store() override;
 
-    // Withdraws the analyses not yet started and gives the running ones up to
-    // `grace` to end. False when some still run: the process should then end
+    // Withdraws the analyses not yet started, stops the running ones and
+    // gives them up to `grace` to end. False when some still run: the process should then end
     // without destroying the store, since a read that never returns (a dead
     // network mount) would keep it waiting for good.
     bool finishAnalyses(std::chrono::milliseconds grace);
@@ -106,8 +107,10 @@ public:
     // Steps the selection, clamped to the list; nothing selected counts as -1.
     void move(int step);
     // The next track takes the removed one's place (the new last at the end).
+    // Its analysis is stopped.
     void removeSelected();
-    // Withdraws analyses not yet started, stops the preview, empties the list.
+    // Withdraws analyses not yet started, stops the running ones and the
+    // preview, empties the list.
     void clear();
 
     // Starts the selected track's preview, or stops it when it is the one
@@ -154,7 +157,10 @@ signals:
 private:
     friend class AnalysisJob;
     // Each ended analysis, listed or not, changes the values over all tracks.
-    void analysisEnded() { emit changed(); }
+    void analysisEnded(const Track& analysed);
+    // Asks the running and waiting analyses of withdrawn tracks to stop.
+    void stopAnalysis(const Track& withdrawn);
+    void stopAnalyses();
     // Forwards a listed track's changes; forget() undoes it and its bookkeeping.
     void follow(Track* listed);
     void forget(const Track& removed);
@@ -174,6 +180,8 @@ private:
     // The listed tracks' AudioFiles::identityKey, so that adding skips them.
     QSet<QString> m_identityKeys;
     int m_pendingCount = 0;
+    // The stop of each analysis not yet ended, by track id.
+    QHash<QUuid, std::stop_source> m_analysisStops;
     QUuid m_selection;
     QUuid m_playing;
     QString m_toast;
