@@ -1,6 +1,7 @@
 #include "library/AnalysisJob.h"
 
 #include "library/MainThreadInbox.h"
+#include "library/PoolHandOver.h"
 #include "library/Store.h"
 #include "library/Track.h"
 #include "files/LocalPath.h"
@@ -20,6 +21,7 @@ AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, An
 
 void AnalysisJob::run()
 {
+    PoolHandOver::take(this);
     // Analysis yields the processor to the window, the screen reader and the
     // user's other programs, and still takes every idle cycle: nice 10 for
     // this thread (Linux keeps a nice value per thread). A refusal changes

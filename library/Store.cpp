@@ -1,6 +1,7 @@
 #include "library/Store.h"
 
 #include "library/BackgroundWork.h"
+#include "library/PoolHandOver.h"
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
@@ -150,8 +151,10 @@ void Store::enqueue(const std::shared_ptr<Track>& track)
 {
     std::stop_source stop;
     m_analysisStops.insert(track->id(), stop);
+    auto* job = new AnalysisJob(track, this, m_analyze, m_inbox, stop.get_token());
+    PoolHandOver::give(job);
     // Equal priorities keep the queue first-in, first-out.
-    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox, stop.get_token()));
+    m_queue.start(job);
 }
 
 void Store::addDropped(const QStringList& paths)

@@ -23,6 +23,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A halted run (ctest's timeout, ^C) still unmounts: the signal ends the
+# script through its EXIT trap.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
   echo "FAIL: $*" >&2
