@@ -177,7 +177,8 @@ std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path
 {
     configureFfmpeg();
     std::unique_ptr<AudioSource> source(new AudioSource);
-    // A demuxer stopped by a bound may still report success with what it had.
+    // A demuxer whose reads failed on a hole or a stop may still report
+    // success with what it had.
     if (!source->openStreams(path, std::move(stop)) || source->m_file->overran() || source->m_file->stopped())
         return nullptr;
     source->m_file->opened();
