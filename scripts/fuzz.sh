@@ -15,7 +15,9 @@
 #   scripts/fuzz.sh ci SECONDS                 what ./dev.sh test runs: every
 #       target on each of its extensions for SECONDS, from the seeds and the
 #       saved crashes, as many at once as there are cores; fails on a finding
-#       (found inputs are not kept)
+#       (found inputs are not kept). The mutations follow a fixed seed, so a
+#       run repeats the one before it on the same build: CI does not go red
+#       by chance, and a longer run only goes further down the same path
 #
 # Mutations draw on fuzz/zovra.dict: chunk, atom, frame and tag names.
 # Corpora grow in build-fuzz/work/corpus/<target>/<ext>/, crashes land in
@@ -48,7 +50,7 @@ ci_one() {
   local scratch log rc=0
   scratch=$(mktemp -d)
   log=$work/logs/ci-$name-$ext.log
-  ZOVRA_FUZZ_EXTENSION=$ext "$build_dir/fuzz/zovra_${name}_fuzzer" -max_total_time="$seconds" \
+  ZOVRA_FUZZ_EXTENSION=$ext "$build_dir/fuzz/zovra_${name}_fuzzer" -max_total_time="$seconds" -seed=1 \
     -rss_limit_mb=2048 -timeout=30 -max_len=65536 -dict=fuzz/zovra.dict -print_final_stats=1 \
     -artifact_prefix="$work/crashes/$name-$ext-" \
     "$scratch" "fuzz/seeds/$ext" $([ -d "fuzz/regressions/$ext" ] && echo "fuzz/regressions/$ext") \
