@@ -94,6 +94,7 @@ private:
         for (const QString& argument : arguments)
             bytes.push_back(QFile::encodeName(argument));
         std::vector<char*> argv;
+        argv.reserve(bytes.size() + 1);
         for (QByteArray& argument : bytes)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
