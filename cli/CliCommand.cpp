@@ -3,16 +3,14 @@
 #include "cli/CliOptions.h"
 #include "cli/JsonLine.h"
 #include "cli/ProgressLine.h"
-#include "cli/TagWriter.h"
+#include "cli/TagRun.h"
 #include "cli/TerminalText.h"
+#include "files/AnalysisWorkers.h"
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
 
-#include <QHash>
-
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 namespace CliCommand {
@@ -29,48 +27,26 @@ QByteArray outputLost(int error)
     return QByteArrayLiteral("zovra-cli: standard output: ") + std::strerror(error) + '\n';
 }
 
-QByteArray changesText(const std::vector<TagWriter::Change>& changes)
+// The audio files that `paths` name, each once, in order, as identity keys.
+// What is left out is named on standard error; `anyFailed` is set when that
+// was for a reason other than its name.
+QStringList audioFilesIn(const QStringList& paths, const Console& console, bool& anyFailed)
 {
-    QByteArray text;
-    for (const TagWriter::Change& c : changes) {
-        if (!text.isEmpty())
-            text += ", ";
-        text += TerminalText::escaped(QString::fromStdString(c.field)) + " \"" + TerminalText::escaped(QString::fromStdString(c.before))
-                + "\" -> \"" + TerminalText::escaped(QString::fromStdString(c.after)) + '"';
+    const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
+        console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
+        anyFailed = true;
+    };
+    QSet<QString> known;
+    QStringList files;
+    for (const QString& path : paths) {
+        // The library drops these without a word; here the user named them.
+        const LocalPath::Kind kind = LocalPath::kindOf(path);
+        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
+            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
+            files.append(AudioFiles::identityKey(file));
     }
-    return text;
-}
-
-// The lines --write-tags prints for one file; false when its tags were not
-// written as asked.
-bool reportTags(const QString& path, const TagWriter::Outcome& outcome, bool quiet, const Console& console)
-{
-    const auto say = [&](const QByteArray& what) { console.err(message(path, what)); };
-    const auto reason = TerminalText::escaped(QString::fromStdString(outcome.reason));
-    if (!outcome.note.empty() && !quiet)
-        say("note: " + TerminalText::escaped(QString::fromStdString(outcome.note)));
-    switch (outcome.status) {
-    case TagWriter::Status::written:
-        if (!quiet)
-            say("tags written: " + changesText(outcome.changes));
-        if (!outcome.reason.empty())
-            say(reason);
-        return outcome.reason.empty();
-    case TagWriter::Status::wouldWrite:
-        say("would write: " + changesText(outcome.changes));
-        return true;
-    case TagWriter::Status::unchanged:
-        if (!quiet)
-            say("tags already hold these values");
-        return true;
-    case TagWriter::Status::notTagged:
-        say("not tagged: " + reason);
-        return false;
-    case TagWriter::Status::leftAlone:
-        say("left alone: " + reason);
-        return false;
-    }
-    return false;
+    return files;
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -149,52 +125,15 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     const auto& options = std::get<CliOptions::Run>(parsed);
 
     bool anyFailed = false;
-    const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
-        console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
-        anyFailed = true;
-    };
-    QSet<QString> known;
-    QStringList files;
-    for (const QString& path : options.paths) {
-        // The library drops these without a word; here the user named them.
-        const LocalPath::Kind kind = LocalPath::kindOf(path);
-        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
-            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
-        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
-            files.append(AudioFiles::identityKey(file));
-    }
+    const QStringList files = audioFilesIn(options.paths, console, anyFailed);
 
     const bool csv = options.format == CliOptions::Format::csv;
     if (csv && !print(CsvFormat::header()))
         return ExitStatus::someFailed;
 
-    // Each file as it was before its analysis read it, so that tags are only
-    // written into the content they were found from.
-    std::mutex identitiesMutex;
-    QHash<QString, FileIdentity> identities;
-    const OrderedRun::Analyser analyseNoting = [&](const QString& path) {
-        if (const auto identity = FileIdentity::of(LocalPath::toFileSystem(path))) {
-            const std::lock_guard lock(identitiesMutex);
-            identities.insert(path, *identity);
-        }
-        return analyse(path);
-    };
-    const auto writeTags = [&](const QString& path, const TrackAnalysis& analysis) {
-        std::optional<FileIdentity> before;
-        {
-            const std::lock_guard lock(identitiesMutex);
-            if (const auto it = identities.constFind(path); it != identities.constEnd())
-                before = *it;
-        }
-        TagWriter::Outcome outcome;
-        if (before)
-            outcome = TagWriter::write(LocalPath::toFileSystem(path), TagValues::from(analysis, options.keyFormat), *before,
-                                       options.dryRun);
-        else
-            outcome.reason = "could not be looked at before its analysis";
-        if (!reportTags(path, outcome, options.quiet, console))
-            anyFailed = true;
-    };
+    std::optional<TagRun> tags;
+    if (options.writeTags)
+        tags.emplace(options, [&](const QString& path, const QByteArray& what) { console.err(message(path, what)); });
 
     Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks hooks;
@@ -213,13 +152,13 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
                 printed = print(JsonLine::line(path, result));
             else if (result.ok())
                 printed = print(CsvFormat::line(path, result.value(), 1.0));
-            if (printed && options.writeTags && result.ok())
-                writeTags(path, result.value());
+            if (printed && tags && result.ok() && !tags->write(path, result.value()))
+                anyFailed = true;
         });
         return printed;
     };
-    const int jobs = options.jobs > 0 ? options.jobs : CliOptions::defaultJobs(console.cores);
-    OrderedRun::run(files, jobs, options.writeTags ? analyseNoting : analyse, hooks);
+    const int jobs = options.jobs > 0 ? options.jobs : AnalysisWorkers::defaultCount(console.cores);
+    OrderedRun::run(files, jobs, tags ? tags->analyser(analyse) : analyse, hooks);
     progress.finish();
 
     const bool delivered = printed && close();

@@ -108,11 +108,6 @@ Parsed parse(const QStringList& arguments)
     return run;
 }
 
-int defaultJobs(int cores)
-{
-    return std::max(2, cores - 2);
-}
-
 QString usageLine()
 {
     return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run]] PATH...  "

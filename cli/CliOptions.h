@@ -39,9 +39,6 @@ using Parsed = std::variant<Run, ShowHelp, ShowVersion, UsageError>;
 // after "--" everything is a path.
 Parsed parse(const QStringList& arguments);
 
-// Analyses at once when --jobs is not given: active cores minus 2, at least 2.
-int defaultJobs(int cores);
-
 // The one-line reminder printed after a usage error.
 QString usageLine();
 

@@ -2,6 +2,7 @@
 
 #include "cli/ReplacementCopy.h"
 #include "cli/TagFile.h"
+#include "files/FileDescriptor.h"
 
 #include <taglib/tdebuglistener.h>
 
@@ -45,8 +46,6 @@ Outcome leftAlone(std::string reason)
     return o;
 }
 
-std::string systemReason(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
-
 // The values each field should hold. The comment only takes the wheel code
 // when it is empty or holds nothing but a wheel code.
 std::vector<std::pair<Field, std::string>> targets(const TagFile& file, const TagValues::Wanted& wanted,
@@ -66,32 +65,36 @@ std::vector<std::pair<Field, std::string>> targets(const TagFile& file, const Ta
     return fields;
 }
 
+// Compares chunk by chunk; a file that cannot be read compares unequal.
 bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>& aSpans,
                const std::filesystem::path& b, const std::vector<TagFile::Span>& bSpans)
 {
     if (aSpans.size() != bSpans.size())
         return false;
-    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
-    const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
-    bool same = fa >= 0 && fb >= 0;
+    auto fa = FileDescriptor::open(a.c_str(), O_RDONLY);
+    auto fb = FileDescriptor::open(b.c_str(), O_RDONLY);
+    if (!fa || !fb)
+        return false;
     constexpr std::size_t chunk = 1 << 20;
     auto bufferA = std::make_unique<char[]>(chunk);
     auto bufferB = std::make_unique<char[]>(chunk);
-    for (std::size_t i = 0; same && i < aSpans.size(); ++i) {
-        same = aSpans[i].length == bSpans[i].length;
-        for (std::int64_t done = 0; same && done < aSpans[i].length;) {
+    const auto readsWhole = [](const FileDescriptor& fd, char* into, std::size_t n, std::int64_t at) {
+        const auto got = fd.preadFully(into, n, off_t(at));
+        return got && got.value() == n;
+    };
+    for (std::size_t i = 0; i < aSpans.size(); ++i) {
+        if (aSpans[i].length != bSpans[i].length)
+            return false;
+        for (std::int64_t done = 0; done < aSpans[i].length;) {
             const auto n = std::size_t(std::min<std::int64_t>(chunk, aSpans[i].length - done));
-            same = ::pread(fa, bufferA.get(), n, off_t(aSpans[i].offset + done)) == ssize_t(n)
-                   && ::pread(fb, bufferB.get(), n, off_t(bSpans[i].offset + done)) == ssize_t(n)
-                   && std::memcmp(bufferA.get(), bufferB.get(), n) == 0;
+            if (!readsWhole(fa.value(), bufferA.get(), n, aSpans[i].offset + done)
+                || !readsWhole(fb.value(), bufferB.get(), n, bSpans[i].offset + done)
+                || std::memcmp(bufferA.get(), bufferB.get(), n) != 0)
+                return false;
             done += std::int64_t(n);
         }
     }
-    if (fa >= 0)
-        ::close(fa);
-    if (fb >= 0)
-        ::close(fb);
-    return same;
+    return true;
 }
 
 } // namespace
@@ -112,27 +115,28 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
     // the rename must replace the file, not the link.
     std::array<char, PATH_MAX> resolved{};
     if (!::realpath(path.c_str(), resolved.data()))
-        return leftAlone(systemReason("cannot be found", errno));
+        return leftAlone(Failure::system("cannot be found", errno).reason);
     const std::filesystem::path target(resolved.data());
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0)
-        return leftAlone(systemReason("cannot be looked at", errno));
-    if (!(FileIdentity::of(status) == analysed))
-        return leftAlone("changed since it was analysed");
+        return leftAlone(Failure::system("cannot be looked at", errno).reason);
+    if (auto same = analysed.confirm(status); !same)
+        return leftAlone(same.error().reason);
     if (!dryRun) {
         // No write permission bit counts even for root, who may write anyway.
         if ((status.st_mode & 0222) == 0)
             return leftAlone("read-only");
         if (::access(target.c_str(), W_OK) != 0)
-            return leftAlone(systemReason("read-only", errno));
+            return leftAlone(Failure::system("read-only", errno).reason);
         // A new file in its place would part it from its other names.
         if (status.st_nlink > 1)
             return leftAlone("it has other hard links, which would keep the old tags");
     }
 
-    std::unique_ptr<TagFile> original = TagFile::open(target, format);
-    if (!original)
-        return leftAlone("TagLib cannot read it as the format its name says");
+    auto opened = TagFile::open(target, format);
+    if (!opened)
+        return leftAlone(opened.error().reason);
+    std::unique_ptr<TagFile> original = std::move(opened).value();
     Outcome outcome;
     const auto fields = targets(*original, wanted, &outcome.note);
     for (const auto& [field, value] : fields)
@@ -142,8 +146,8 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
         outcome.status = Status::unchanged;
         return outcome;
     }
-    if (const auto unsafe = original->unsafeToRewrite())
-        return leftAlone(*unsafe);
+    if (auto safe = original->safeToRewrite(); !safe)
+        return leftAlone(safe.error().reason);
     const auto audio = original->audioSpans();
     const auto properties = original->properties();
     if (!audio || !properties)
@@ -154,13 +158,15 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
     }
     original.reset();
 
-    ReplacementCopy copy(target, analysed);
-    if (!copy.error().empty())
-        return leftAlone(copy.error());
+    auto made = ReplacementCopy::make(target, analysed);
+    if (!made)
+        return leftAlone(made.error().reason);
+    ReplacementCopy& copy = made.value();
     {
-        std::unique_ptr<TagFile> edited = TagFile::open(copy.path(), format);
-        if (!edited)
+        auto reopened = TagFile::open(copy.path(), format);
+        if (!reopened)
             return leftAlone("TagLib cannot read its copy");
+        std::unique_ptr<TagFile> edited = std::move(reopened).value();
         for (const auto& [field, value] : fields)
             edited->set(field, value);
         if (!edited->save())
@@ -168,9 +174,10 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
     }
     // Read back from the disk: TagLib does not report a failed write, so a
     // full disk shows here as missing values or audio bytes that differ.
-    std::unique_ptr<TagFile> written = TagFile::open(copy.path(), format);
-    if (!written)
+    auto readBack = TagFile::open(copy.path(), format);
+    if (!readBack)
         return leftAlone("the rewritten copy does not read back");
+    std::unique_ptr<TagFile> written = std::move(readBack).value();
     for (const auto& [field, value] : fields)
         if (written->get(field) != value)
             return leftAlone("the rewritten copy does not read back " + written->name(field));
@@ -179,10 +186,10 @@ Outcome write(const std::filesystem::path& path, const TagValues::Wanted& wanted
         return leftAlone("the rewritten copy's audio differs from the original's");
     written.reset();
 
-    if (std::string error = copy.commit(); !error.empty()) {
+    if (auto committed = copy.commit(); !committed) {
         if (!copy.replaced())
-            return leftAlone(error);
-        outcome.reason = std::move(error);
+            return leftAlone(committed.error().reason);
+        outcome.reason = committed.error().reason;
     }
     outcome.status = Status::written;
     return outcome;

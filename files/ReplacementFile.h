@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -20,9 +22,9 @@ public:
     // Creates the temporary file (O_CREAT | O_EXCL, never following a link).
     // Its mode is the target's when the target exists, otherwise the usual
     // 0666 less the umask. A target that is a symbolic link has the file it
-    // points at replaced, the link kept. On failure isOpen() is false and
-    // error() holds the reason.
-    explicit ReplacementFile(const QString& target);
+    // points at replaced, the link kept. The failure names its step
+    // ("create: Permission denied").
+    static Result<ReplacementFile, Failure> create(const QString& target);
     ~ReplacementFile();
 
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -30,40 +32,31 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
-
     // The temporary file, for writers that want the descriptor or the name
     // themselves. Both stay valid until commit() or destruction.
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     QString temporaryPath() const;
 
-    // Writes all of `bytes` at the current offset; false (and error()) when
-    // the system refuses any part.
-    bool write(QByteArrayView bytes);
+    // Writes all of `bytes` at the current offset.
+    Result<void, Failure> write(QByteArrayView bytes);
 
-    // fsync, close, rename over the target, fsync the folder. False with
-    // error() set when any step fails; the temporary is then gone and, unless
-    // only the folder's sync failed, the target is as it was. A folder sync
-    // the file system does not support (EINVAL) counts as done.
-    bool commit();
-
-    // errno of the first failure, 0 while none.
-    int error() const { return m_error; }
-    // The step that failed and the system's reason ("fsync: Input/output error").
-    QString errorString() const;
+    // fsync, close, rename over the target, fsync the folder; the failure
+    // names the step ("fsync: Input/output error"). After a failure the
+    // temporary is gone and, unless only the folder's sync failed, the target
+    // is as it was. A folder sync the file system does not support (EINVAL)
+    // counts as done. Once only.
+    Result<void, Failure> commit();
 
 private:
-    bool fail(const char* step, int error);
+    explicit ReplacementFile(QByteArray target) : m_target(std::move(target)) {}
+    Failure fail(const char* step, int error);
     void discard();
 
     QByteArray m_target;    // resolved through a symbolic link
     QByteArray m_temporary; // empty once renamed or removed
-    int m_fd = -1;
-    int m_error = 0;
-    const char* m_failedStep = "";
+    FileDescriptor m_fd;
 };
 
 // The whole of `bytes` as the new contents of `target`, through a
-// ReplacementFile. On failure returns false and puts the reason in `error`
-// when given.
-bool replaceFileContents(const QString& target, QByteArrayView bytes, QString* error = nullptr);
+// ReplacementFile.
+Result<void, Failure> replaceFileContents(const QString& target, QByteArrayView bytes);

@@ -4,6 +4,7 @@
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
+#include "files/AnalysisWorkers.h"
 #include "files/ReplacementFile.h"
 
 #include <QClipboard>
@@ -39,11 +40,7 @@ bool Store::finishAnalyses(std::chrono::milliseconds grace)
     return m_queue.waitForDone(int(grace.count()));
 }
 
-int Store::queueWidthFor(int cores)
-{
-    // Two cores stay free for the window and the rest of the desktop.
-    return std::max(2, cores - 2);
-}
+int Store::queueWidthFor(int cores) { return AnalysisWorkers::defaultCount(cores); }
 
 int Store::queueWidth() const
 {
@@ -285,7 +282,7 @@ void Store::exportCSV()
     auto written = std::make_shared<bool>(false);
     BackgroundWork::run(
         BackgroundWork::Lane::exports,
-        [target, text = std::move(text), written] { *written = replaceFileContents(target, text); },
+        [target, text = std::move(text), written] { *written = replaceFileContents(target, text).ok(); },
         [store = QPointer<Store>(this), written] {
             if (!store)
                 return;

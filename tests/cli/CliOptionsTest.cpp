@@ -113,11 +113,4 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
     EXPECT_FALSE(CliOptions::usageLine().contains('\n'));
 }
 
-TEST(CliOptions, DefaultJobsFollowTheCoreCount)
-{
-    const std::pair<int, int> coresToJobs[] = {{1, 2}, {2, 2}, {4, 2}, {5, 3}, {6, 4}, {8, 6}, {10, 8}};
-    for (const auto& [cores, jobs] : coresToJobs)
-        EXPECT_EQ(CliOptions::defaultJobs(cores), jobs) << cores << " cores";
-}
-
 } // namespace

@@ -52,23 +52,24 @@ TEST_F(ReplacementFileTest, ReplacesAnExistingFileKeepingItsModeAndLeavesNothing
     writeFile(at("old.csv"), "old contents\n");
     ::chmod(QFile::encodeName(at("old.csv")).constData(), 0640);
 
-    ReplacementFile file(at("old.csv"));
-    ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+    auto created = ReplacementFile::create(at("old.csv"));
+    ASSERT_TRUE(created) << created.error().reason;
+    ReplacementFile& file = created.value();
     EXPECT_TRUE(QFileInfo(file.temporaryPath()).absolutePath() == dir.path()) << "beside the target";
     EXPECT_EQ(contentsOf(at("old.csv")), "old contents\n") << "untouched until the commit";
     ASSERT_TRUE(file.write("new ") && file.write("contents\n"));
-    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    const auto committed = file.commit();
+    ASSERT_TRUE(committed) << committed.error().reason;
 
     EXPECT_EQ(contentsOf(at("old.csv")), "new contents\n");
     EXPECT_EQ(modeOf(at("old.csv")), mode_t(0640));
     EXPECT_EQ(namesIn(dir.path()), QStringList{"old.csv"});
-    EXPECT_EQ(file.error(), 0);
 }
 
 TEST_F(ReplacementFileTest, ANewFileGetsTheUsualModeUnderTheUmask)
 {
     const mode_t before = ::umask(027);
-    const bool written = replaceFileContents(at("new.csv"), "a\n");
+    const bool written = replaceFileContents(at("new.csv"), "a\n").ok();
     ::umask(before);
 
     ASSERT_TRUE(written);
@@ -80,8 +81,8 @@ TEST_F(ReplacementFileTest, AnUncommittedFileRemovesItsTemporaryAndLeavesTheTarg
 {
     writeFile(at("old.csv"), "old\n");
     {
-        ReplacementFile file(at("old.csv"));
-        ASSERT_TRUE(file.write("half a wri"));
+        auto file = ReplacementFile::create(at("old.csv"));
+        ASSERT_TRUE(file && file.value().write("half a wri"));
         EXPECT_EQ(namesIn(dir.path()).size(), 2);
     }
     EXPECT_EQ(contentsOf(at("old.csv")), "old\n");
@@ -90,14 +91,15 @@ TEST_F(ReplacementFileTest, AnUncommittedFileRemovesItsTemporaryAndLeavesTheTarg
 
 TEST_F(ReplacementFileTest, AMovedFileCommitsOnceAndItsEmptyShellRemovesNothing)
 {
-    ReplacementFile first(at("out.csv"));
-    ASSERT_TRUE(first.write("moved\n"));
-    ReplacementFile second(std::move(first));
+    auto created = ReplacementFile::create(at("out.csv"));
+    ASSERT_TRUE(created && created.value().write("moved\n"));
+    ReplacementFile second(std::move(created).value());
     {
         ReplacementFile destroyedEmpty(std::move(second));
         second = std::move(destroyedEmpty);
     }
-    ASSERT_TRUE(second.commit()) << second.errorString().toStdString();
+    const auto committed = second.commit();
+    ASSERT_TRUE(committed) << committed.error().reason;
     EXPECT_EQ(contentsOf(at("out.csv")), "moved\n");
     EXPECT_EQ(namesIn(dir.path()), QStringList{"out.csv"});
 }
@@ -140,9 +142,9 @@ TEST_F(ReplacementFileTest, FailuresNameTheirStepAndLeaveNoTemporary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString reason;
-        EXPECT_FALSE(replaceFileContents(c.target, "x\n", &reason));
-        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+        const auto replaced = replaceFileContents(c.target, "x\n");
+        ASSERT_FALSE(replaced);
+        EXPECT_EQ(replaced.error().reason, c.reason);
         EXPECT_EQ(namesIn(dir.path()), QStringList{"a folder"});
     }
 }
@@ -168,11 +170,13 @@ TEST(ReplacementFileOnFaultyMount, AFailedCloseOrFsyncLeavesTheTargetAsItWas)
         if (!mount.isMounted())
             GTEST_SKIP() << "FUSE cannot be mounted here";
 
-        ReplacementFile file(mount.path("old.csv"));
-        ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+        auto created = ReplacementFile::create(mount.path("old.csv"));
+        ASSERT_TRUE(created) << created.error().reason;
+        ReplacementFile& file = created.value();
         EXPECT_TRUE(file.write("new contents that never arrive\n"));
-        EXPECT_FALSE(file.commit());
-        EXPECT_EQ(file.errorString(), QString::fromLatin1(c.reason));
+        const auto committed = file.commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error().reason, c.reason);
 
         EXPECT_EQ(contentsOf(mount.path("old.csv")), old);
         EXPECT_EQ(namesIn(mount.folder()), QStringList{"old.csv"});
@@ -184,8 +188,8 @@ TEST(ReplacementFileOnFaultyMount, AWellBehavedMountIsReplaced)
     FaultyMount mount(FaultyMount::Mode::none, {{"old.csv", "old\n"}});
     if (!mount.isMounted())
         GTEST_SKIP() << "FUSE cannot be mounted here";
-    QString reason;
-    EXPECT_TRUE(replaceFileContents(mount.path("old.csv"), "new\n", &reason)) << reason.toStdString();
+    const auto replaced = replaceFileContents(mount.path("old.csv"), "new\n");
+    EXPECT_TRUE(replaced) << replaced.error().reason;
     EXPECT_EQ(contentsOf(mount.path("old.csv")), "new\n");
     EXPECT_EQ(namesIn(mount.folder()), QStringList{"old.csv"});
 }
