@@ -136,14 +136,21 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
         tags.emplace(options, [&](const QString& path, const QByteArray& what) { console.err(message(path, what)); });
 
     Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
-    OrderedRun::Hooks hooks;
+    OrderedRun::Hooks<TagRun::Finding> hooks;
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
     // Results nobody receives are not worth analysing: the first write that
     // fails ends the run.
     bool printed = true;
-    hooks.deliver = [&](qsizetype index, const Result<TrackAnalysis>& result) {
+    hooks.deliver = [&](qsizetype index, const TagRun::Finding& found) {
         const QString& path = files[index];
         progress.around([&] {
+            if (const auto* tagged = std::get_if<TagRun::AlreadyTagged>(&found)) {
+                tags->sayAlreadyTagged(path, *tagged);
+                if (!csv)
+                    printed = print(JsonLine::notAnalysed(path, "skipped", "already tagged"));
+                return;
+            }
+            const auto& result = std::get<Result<TrackAnalysis>>(found);
             if (!result.ok()) {
                 anyFailed = true;
                 console.err(message(path, JsonLine::reasonText(result.error())));
@@ -158,7 +165,8 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
         return printed;
     };
     const int jobs = options.jobs > 0 ? options.jobs : AnalysisWorkers::defaultCount(console.cores);
-    OrderedRun::run(files, jobs, tags ? tags->analyser(analyse) : analyse, hooks);
+    const auto analyseOnly = [&](const QString& path) -> TagRun::Finding { return analyse(path); };
+    OrderedRun::run<TagRun::Finding>(files, jobs, tags ? tags->analyser(analyse) : analyseOnly, hooks);
     progress.finish();
 
     const bool delivered = printed && close();

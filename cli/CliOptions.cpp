@@ -83,6 +83,8 @@ Parsed parse(const QStringList& arguments)
             run.writeTags = true;
         } else if (arg == QLatin1String("--dry-run")) {
             run.dryRun = true;
+        } else if (arg == QLatin1String("--overwrite")) {
+            run.overwrite = true;
         } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
             QString value;
             if (arg.contains(QLatin1Char('=')))
@@ -103,14 +105,16 @@ Parsed parse(const QStringList& arguments)
     if (run.paths.isEmpty())
         return UsageError{QStringLiteral("no file or folder given")};
     // Both only shape what --write-tags does; alone they would do nothing.
-    if (!run.writeTags && (run.dryRun || keyFormatGiven))
-        return UsageError{QStringLiteral("%1 needs --write-tags").arg(run.dryRun ? "--dry-run" : "--key-format")};
+    if (!run.writeTags && (run.dryRun || keyFormatGiven || run.overwrite))
+        return UsageError{QStringLiteral("%1 needs --write-tags")
+                              .arg(run.dryRun ? "--dry-run" : run.overwrite ? "--overwrite"
+                                                                            : "--key-format")};
     return run;
 }
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run]] PATH...  "
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  "
                           "(--help for more)");
 }
 
@@ -166,6 +170,8 @@ QString helpText()
         "                 in the key field and the code in the comment).\n"
         "  --dry-run      with --write-tags: name, per file, the fields that would\n"
         "                 change (old -> new) and write nothing.\n"
+        "  --overwrite    with --write-tags: replace a key or tempo a file already\n"
+        "                 holds (kept otherwise).\n"
         "  -q, --quiet    no progress line on standard error, and no line for each\n"
         "                 file whose tags were written or already held the values.\n"
         "  -h, --help     show this text.\n"
@@ -174,15 +180,22 @@ QString helpText()
         "\n"
         "Tags:\n"
         "  --write-tags puts the key, and the tempo as a whole number (none when no\n"
-        "  tempo was found), into the fields DJ programs read:\n"
+        "  tempo was found), into the fields DJ programs read, where they are empty:\n"
+        "  a key or tempo the file already holds is the user's and is kept (\"kept\n"
+        "  TKEY \"2A\" (--overwrite replaces it)\" on standard error); --overwrite\n"
+        "  replaces them. A file that already holds both is not analysed at all: it\n"
+        "  has no CSV line, its JSON line has state \"skipped\" and reason\n"
+        "  \"already tagged\", and standard error names its values, so that a run\n"
+        "  over a tagged library costs little more than reading its tags.\n"
         "    MP3, WAV, AIFF, AIFC  ID3v2 TKEY and TBPM; comment: COMM\n"
         "    FLAC                  Vorbis comments INITIALKEY and BPM; comment: COMMENT\n"
         "    M4A, MP4, M4B, ALAC   ----:com.apple.iTunes:initialkey and tmpo;\n"
         "                          comment: \u00a9cmt\n"
         "    AAC (ADTS), CAF       not tagged: the format has no tag block TagLib writes\n"
         "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
-        "  --key-format both, the comment takes the wheel code only when it is\n"
-        "  empty or holds nothing but a wheel code; a comment with other text is\n"
+        "  --key-format both, the comment takes the wheel code only beside a key\n"
+        "  that is written, and only when it is empty or holds nothing but a wheel\n"
+        "  code; a comment with other text is\n"
         "  kept and a note says so. Every other tag, picture and frame stays.\n"
         "  Each file is changed through a copy beside it: the copy is edited, read\n"
         "  back (values present, audio bytes identical to the original's), written\n"

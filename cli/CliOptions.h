@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 // The command line of zovra-cli, parsed without side effects.
@@ -15,6 +16,12 @@ enum class Format {
     json,
 };
 
+// Tempos outside it are doubled or halved into it where they can be.
+struct BpmRange {
+    double low;
+    double high;
+};
+
 struct Run {
     Format format = Format::csv;
     int jobs = 0; // analyses at once; 0 = the default width
@@ -22,7 +29,9 @@ struct Run {
     QStringList paths;      // as given, in order
     bool writeTags = false; // put key and tempo into each analysed file's tags
     TagValues::KeyFormat keyFormat = TagValues::KeyFormat::standard;
-    bool dryRun = false; // with writeTags: say what would change, write nothing
+    bool dryRun = false;    // with writeTags: say what would change, write nothing
+    bool overwrite = false; // with writeTags: replace a key or tempo the file already holds
+    std::optional<BpmRange> bpmRange;
 };
 
 struct ShowHelp {};

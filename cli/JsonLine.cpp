@@ -115,6 +115,14 @@ const char* reasonText(ZovraError error)
     return error == ZovraError::tooShort ? "too short" : "unreadable";
 }
 
+QByteArray notAnalysed(const QString& path, const char* state, const char* reason)
+{
+    ObjectWriter w;
+    w.text("path", LocalPath::displayable(path).toUtf8()).text("url", LocalPath::toUrl(path).toEncoded());
+    w.text("state", std::string(state)).text("reason", std::string(reason));
+    return w.finish();
+}
+
 QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
 {
     ObjectWriter w;

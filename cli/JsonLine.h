@@ -18,6 +18,10 @@ namespace JsonLine {
 // `path` is absolute.
 QByteArray line(const QString& path, const Result<TrackAnalysis>& result);
 
+// A path that gives no analysis for a reason of the run's own: `state` and
+// `reason` beside the path.
+QByteArray notAnalysed(const QString& path, const char* state, const char* reason);
+
 // The reason of a failure as a JSON and a human-readable text.
 const char* reasonKey(ZovraError error);
 const char* reasonText(ZovraError error);

@@ -25,39 +25,52 @@ QByteArray changesText(const std::vector<TagWriter::Change>& changes)
 
 TagRun::TagRun(const CliOptions::Run& options, Say say) : m_options(options), m_say(std::move(say)) {}
 
-OrderedRun::Analyser TagRun::analyser(OrderedRun::Analyser analyse)
+std::function<TagRun::Finding(const QString&)> TagRun::analyser(OrderedRun::Analyser analyse)
 {
-    return [this, analyse = std::move(analyse)](const QString& path) {
-        auto identity = FileIdentity::of(LocalPath::toFileSystem(path));
+    return [this, analyse = std::move(analyse)](const QString& path) -> Finding {
+        TagWriter::Inspection look = TagWriter::inspect(LocalPath::toFileSystem(path));
+        if (!m_options.overwrite && look.holdsKeyAndTempo())
+            return AlreadyTagged{look.name(TagFile::Field::key), look.value(TagFile::Field::key),
+                                 look.name(TagFile::Field::bpm), look.value(TagFile::Field::bpm)};
         {
             const std::lock_guard lock(m_mutex);
-            m_identities.insert(path, std::move(identity));
+            m_looks.insert(path, std::move(look));
         }
         return analyse(path);
     };
 }
 
+void TagRun::sayAlreadyTagged(const QString& path, const AlreadyTagged& tags) const
+{
+    if (!m_options.quiet)
+        m_say(path, "already tagged, not analysed: " + shown(tags.keyField) + " \"" + shown(tags.key) + "\", "
+                        + shown(tags.bpmField) + " \"" + shown(tags.bpm) + "\" (--overwrite replaces them)");
+}
+
 bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
 {
-    std::optional<Result<FileIdentity, Failure>> before;
+    std::optional<TagWriter::Inspection> before;
     {
         const std::lock_guard lock(m_mutex);
-        if (const auto it = m_identities.constFind(path); it != m_identities.constEnd()) {
-            before = *it;
-            m_identities.erase(it);
+        if (const auto it = m_looks.find(path); it != m_looks.end()) {
+            before = std::move(*it);
+            m_looks.erase(it);
         }
     }
-    TagWriter::Outcome outcome;
-    if (before && before->ok())
-        outcome = TagWriter::write(LocalPath::toFileSystem(path), TagValues::from(analysis, m_options.keyFormat),
-                                   before->value(), m_options.dryRun);
-    else
-        outcome.reason = "could not be looked at before its analysis";
+    if (!before) {
+        m_say(path, "left alone: could not be looked at before its analysis");
+        return false;
+    }
+    const TagWriter::Outcome outcome = TagWriter::write(*before, TagValues::from(analysis, m_options.keyFormat),
+                                                        {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
 
     const bool quiet = m_options.quiet;
     const auto say = [&](const QByteArray& what) { m_say(path, what); };
     if (!outcome.note.empty() && !quiet)
         say("note: " + shown(outcome.note));
+    if (!quiet)
+        for (const TagWriter::Kept& kept : outcome.kept)
+            say("kept " + shown(kept.field) + " \"" + shown(kept.value) + "\" (--overwrite replaces it)");
     switch (outcome.status) {
     case TagWriter::Status::written:
         if (!quiet)

@@ -398,4 +398,53 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     EXPECT_EQ(again.err, "");
 }
 
+// The key and tempo a FLAC file's Vorbis comments hold, as ffprobe reads them.
+QString flacKeyAndTempo(const QString& file)
+{
+    QStringList values;
+    for (const char* field : {"INITIALKEY", "BPM"}) {
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", QStringLiteral("format_tags=") + field, "-of",
+                                "compact=p=0:nk=1", file});
+        probe.waitForFinished();
+        values << QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    }
+    return values.join('|');
+}
+
+// A key or tempo the user set stays unless --overwrite; a file holding both
+// is not analysed again, and its JSON line says so.
+TEST_F(CliBinary, WriteTagsKeepsWhatTheUserSetAndSkipsFilesAlreadyTagged)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("keyed.flac");
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-i", fixture().path(".signals/am.flac"), "-c",
+                                           "copy", "-metadata", "INITIALKEY=2A", flac}),
+              0);
+
+    const Outcome filled = runCli({"--write-tags", flac});
+    EXPECT_EQ(filled.status, 0);
+    EXPECT_EQ(filled.err, "zovra-cli: " + flac.toUtf8() + ": kept INITIALKEY \"2A\" (--overwrite replaces it)\n"
+                                                          "zovra-cli: "
+                              + flac.toUtf8() + ": tags written: BPM \"\" -> \"120\"\n");
+    EXPECT_EQ(flacKeyAndTempo(flac), "2A|120");
+
+    const Outcome json = runCli({"--write-tags", "--json", flac});
+    EXPECT_EQ(json.status, 0);
+    const QJsonObject line = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(line["state"].toString(), "skipped");
+    EXPECT_EQ(line["reason"].toString(), "already tagged");
+    EXPECT_FALSE(line.contains("bpm")) << "it was analysed";
+    EXPECT_EQ(json.err, "zovra-cli: " + flac.toUtf8()
+                            + ": already tagged, not analysed: INITIALKEY \"2A\", BPM \"120\" (--overwrite replaces them)\n");
+    const Outcome csv = runCli({"--write-tags", "--quiet", flac});
+    EXPECT_EQ(csv.out.count('\n'), 1) << "the header only: " << csv.out.toStdString();
+    EXPECT_EQ(csv.err, "");
+
+    const Outcome overwritten = runCli({"--write-tags", "--overwrite", flac});
+    EXPECT_EQ(overwritten.status, 0);
+    EXPECT_EQ(overwritten.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"2A\" -> \"Am\"\n");
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|120");
+}
+
 } // namespace

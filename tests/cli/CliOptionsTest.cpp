@@ -49,6 +49,7 @@ TEST(CliOptions, TagWritingOptionsParse)
         bool writeTags;
         KeyFormat keyFormat;
         bool dryRun;
+        bool overwrite = false;
     };
     const Case cases[] = {
         {{"a"}, false, KeyFormat::standard, false},
@@ -56,6 +57,7 @@ TEST(CliOptions, TagWritingOptionsParse)
         {{"a", "--write-tags", "--key-format", "wheel"}, true, KeyFormat::wheel, false},
         {{"--key-format=both", "--dry-run", "a", "--write-tags"}, true, KeyFormat::both, true},
         {{"--write-tags", "--key-format", "standard", "--", "--dry-run"}, true, KeyFormat::standard, false},
+        {{"--overwrite", "--write-tags", "a"}, true, KeyFormat::standard, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -65,6 +67,7 @@ TEST(CliOptions, TagWritingOptionsParse)
         EXPECT_EQ(run->writeTags, c.writeTags);
         EXPECT_EQ(run->keyFormat, c.keyFormat);
         EXPECT_EQ(run->dryRun, c.dryRun);
+        EXPECT_EQ(run->overwrite, c.overwrite);
     }
 }
 
@@ -98,6 +101,7 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "--json", "--csv"}, "--csv"},
         {{"a", "--dry-run"}, "--write-tags"},
         {{"a", "--key-format", "wheel"}, "--write-tags"},
+        {{"a", "--overwrite"}, "--overwrite needs --write-tags"},
         {{"a", "--write-tags", "--key-format"}, "standard, wheel or both"},
         {{"a", "--write-tags", "--key-format", "camelot"}, "'camelot'"},
         {{"a", "--write-tags", "--key-format=Wheel"}, "'Wheel'"},
