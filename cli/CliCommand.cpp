@@ -4,6 +4,7 @@
 #include "cli/JsonLine.h"
 #include "cli/ProgressLine.h"
 #include "cli/TagRun.h"
+#include "cli/TempoFolding.h"
 #include "cli/TerminalText.h"
 #include "files/AnalysisWorkers.h"
 #include "files/AudioFiles.h"
@@ -150,13 +151,18 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
                     printed = print(JsonLine::notAnalysed(path, "skipped", "already tagged"));
                 return;
             }
-            const auto& result = std::get<Result<TrackAnalysis>>(found);
+            Result<TrackAnalysis> result = std::get<Result<TrackAnalysis>>(found);
+            std::optional<double> bpmDetected;
+            if (result.ok() && options.bpmRange) {
+                bpmDetected = result.value().bpm;
+                result.value().bpm = TempoFolding::intoRange(*bpmDetected, *options.bpmRange);
+            }
             if (!result.ok()) {
                 anyFailed = true;
                 console.err(message(path, JsonLine::reasonText(result.error())));
             }
             if (!csv)
-                printed = print(JsonLine::line(path, result));
+                printed = print(JsonLine::line(path, result, bpmDetected));
             else if (result.ok())
                 printed = print(CsvFormat::line(path, result.value(), 1.0));
             if (printed && tags && result.ok() && !tags->write(path, result.value()))

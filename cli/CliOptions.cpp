@@ -21,6 +21,20 @@ std::variant<int, UsageError> parseJobs(const QString& text)
     return n;
 }
 
+// LOW-HIGH, two tempos with the lower first ("85-175", "160-200").
+std::variant<BpmRange, UsageError> parseBpmRange(const QString& text)
+{
+    const QStringList ends = text.split(QLatin1Char('-'));
+    bool lowOk = false;
+    bool highOk = false;
+    const double low = ends.size() == 2 ? ends[0].toDouble(&lowOk) : 0;
+    const double high = ends.size() == 2 ? ends[1].toDouble(&highOk) : 0;
+    if (!lowOk || !highOk || !(low > 0) || !(high > low))
+        return UsageError{
+            QStringLiteral("--bpm-range needs LOW-HIGH, two tempos with the lower first (85-175), not '%1'").arg(text)};
+    return BpmRange{low, high};
+}
+
 std::optional<TagValues::KeyFormat> parseKeyFormat(const QString& text)
 {
     if (text == QLatin1String("standard"))
@@ -85,6 +99,16 @@ Parsed parse(const QStringList& arguments)
             run.dryRun = true;
         } else if (arg == QLatin1String("--overwrite")) {
             run.overwrite = true;
+        } else if (arg == QLatin1String("--bpm-range") || arg.startsWith(QLatin1String("--bpm-range="))) {
+            QString value;
+            if (arg.contains(QLatin1Char('=')))
+                value = arg.mid(12);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            const auto range = parseBpmRange(value);
+            if (const auto* error = std::get_if<UsageError>(&range))
+                return *error;
+            run.bpmRange = std::get<BpmRange>(range);
         } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
             QString value;
             if (arg.contains(QLatin1Char('=')))
@@ -114,7 +138,7 @@ Parsed parse(const QStringList& arguments)
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  "
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--bpm-range LOW-HIGH] [--quiet] [--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  "
                           "(--help for more)");
 }
 
@@ -159,8 +183,15 @@ QString helpText()
         "                   state (\"done\" or \"failed\"), and when done:\n"
         "                   pitchClass (0-11, 0 = C), isMinor, keyStrength (0-1),\n"
         "                   altPitchClass, altIsMinor, bpm (unrounded, 0 = none found),\n"
+        "                   bpmDetected (with --bpm-range),\n"
         "                   duration (seconds), key, altKey, wheel, bpmText, lengthText;\n"
         "                   when failed: reason (\"unreadable\" or \"tooShort\").\n"
+        "  --bpm-range LOW-HIGH\n"
+        "                 double or halve each tempo until it lies from LOW to HIGH,\n"
+        "                 where it can (a range narrower than an octave may hold\n"
+        "                 neither): 85-175 suits most dance music, 160-200 drum &\n"
+        "                 bass. The CSV, the JSON and the tags then show that tempo;\n"
+        "                 JSON's bpmDetected keeps the tempo as found.\n"
         "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
         "                 at least 2). Results still come out in input order.\n"
         "  --write-tags   after each file is analysed, write its key and tempo into\n"

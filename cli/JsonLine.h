@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // One result as one line of JSON (UTF-8, compact, LF-terminated), keys in a
 // fixed order. Every line carries the path twice: as text ("path", a name's
 // bytes that are not UTF-8 shown as U+FFFD, so two names may read the same)
@@ -15,8 +17,9 @@
 // precision: parsing them back gives the same doubles.
 namespace JsonLine {
 
-// `path` is absolute.
-QByteArray line(const QString& path, const Result<TrackAnalysis>& result);
+// `path` is absolute. `bpmDetected`, when given, is the tempo as the
+// analysis found it, before it was brought into the user's range.
+QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected = {});
 
 // A path that gives no analysis for a reason of the run's own: `state` and
 // `reason` beside the path.

@@ -447,4 +447,28 @@ TEST_F(CliBinary, WriteTagsKeepsWhatTheUserSetAndSkipsFilesAlreadyTagged)
     EXPECT_EQ(flacKeyAndTempo(flac), "Am|120");
 }
 
+// 120 BPM brought into 130-260 is 240 everywhere the tempo shows; JSON keeps
+// the tempo found beside it.
+TEST_F(CliBinary, BpmRangeFoldsTheTempoInEveryOutputAndKeepsTheDetectedOne)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+
+    const QJsonObject plain = QJsonDocument::fromJson(runCli({"--json", flac}).out).object();
+    EXPECT_FALSE(plain.contains("bpmDetected"));
+    const double found = plain["bpm"].toDouble();
+    ASSERT_NEAR(found, 120, 1);
+
+    const QJsonObject folded = QJsonDocument::fromJson(runCli({"--json", "--bpm-range", "130-260", flac}).out).object();
+    EXPECT_DOUBLE_EQ(folded["bpm"].toDouble(), 2 * found);
+    EXPECT_DOUBLE_EQ(folded["bpmDetected"].toDouble(), found);
+    EXPECT_EQ(folded["bpmText"].toString(), "240");
+
+    const Outcome csv = runCli({"--bpm-range=130-260", "--write-tags", flac});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.split('\n').value(1).split(',').value(3), "240") << csv.out.toStdString();
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|240");
+}
+
 } // namespace
