@@ -223,6 +223,8 @@ QString helpText()
         "    M4A, MP4, M4B, ALAC   ----:com.apple.iTunes:initialkey and tmpo;\n"
         "                          comment: \u00a9cmt\n"
         "    AAC (ADTS), CAF       not tagged: the format has no tag block TagLib writes\n"
+        "  A file without tonal content (digital silence) gets no key, and a note\n"
+        "  says so; its CSV and JSON lines show the analysis as it is.\n"
         "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
         "  --key-format both, the comment takes the wheel code only beside a key\n"
         "  that is written, and only when it is empty or holds nothing but a wheel\n"

@@ -61,8 +61,8 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         m_say(path, "left alone: could not be looked at before its analysis");
         return false;
     }
-    const TagWriter::Outcome outcome = TagWriter::write(*before, TagValues::from(analysis, m_options.keyFormat),
-                                                        {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
+    const TagValues::Wanted wanted = TagValues::from(analysis, m_options.keyFormat);
+    const TagWriter::Outcome outcome = TagWriter::write(*before, wanted, {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
 
     const bool quiet = m_options.quiet;
     const auto say = [&](const QByteArray& what) { m_say(path, what); };
@@ -82,7 +82,8 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         say("would write: " + changesText(outcome.changes));
         return true;
     case TagWriter::Status::unchanged:
-        if (!quiet)
+        // Kept values and a missing key have been named already.
+        if (!quiet && outcome.kept.empty() && wanted.key)
             say("tags already hold these values");
         return true;
     case TagWriter::Status::notTagged:

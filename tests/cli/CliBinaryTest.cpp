@@ -471,4 +471,27 @@ TEST_F(CliBinary, BpmRangeFoldsTheTempoInEveryOutputAndKeepsTheDetectedOne)
     EXPECT_EQ(flacKeyAndTempo(flac), "Am|240");
 }
 
+// Digital silence has no key to write: the tag writer says so and writes
+// none, while the results keep the analysis as it is.
+TEST_F(CliBinary, WriteTagsWritesNoKeyForSilence)
+{
+    QTemporaryDir dir;
+    const QString silence = dir.filePath("silence.flac");
+    const QString music = dir.filePath("music.flac");
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", silence, "trim", "0", "10"}), 0);
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), music));
+
+    const Outcome o = runCli({"--write-tags", "--json", silence, music});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.contains(silence.toUtf8() + ": note: no key written: it holds no tonal content\n")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains(silence.toUtf8() + ": tags")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(music.toUtf8() + ": tags written: INITIALKEY")) << o.err.toStdString();
+    const QList<QByteArray> lines = o.out.split('\n');
+    const QJsonObject silent = QJsonDocument::fromJson(lines.value(0)).object();
+    EXPECT_EQ(silent["state"].toString(), "done");
+    EXPECT_FALSE(silent["key"].toString().isEmpty()) << "the results keep the analysis";
+    EXPECT_EQ(flacKeyAndTempo(silence), "|");
+    EXPECT_EQ(flacKeyAndTempo(music), "Am|120");
+}
+
 } // namespace
