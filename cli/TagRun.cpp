@@ -3,6 +3,7 @@
 #include "cli/TagWriter.h"
 #include "cli/TerminalText.h"
 #include "files/LocalPath.h"
+#include "files/ReplacementFile.h"
 
 #include <optional>
 
@@ -47,6 +48,18 @@ void TagRun::sayAlreadyTagged(const QString& path, const AlreadyTagged& tags) co
                         + shown(tags.bpmField) + " \"" + shown(tags.bpm) + "\" (--overwrite replaces them)");
 }
 
+void TagRun::removeLeftovers(const std::filesystem::path& target)
+{
+    const QString folder = LocalPath::fromFileSystem(target.parent_path());
+    if (m_foldersCleared.contains(folder))
+        return;
+    m_foldersCleared.insert(folder);
+    // A minute: a copy that is still being written changes more often, and
+    // one open in any process is kept whatever its age.
+    for (const QString& removed : ReplacementFile::removeLeftovers(folder, std::chrono::minutes(1)))
+        m_say(removed, "removed, a copy left by an interrupted run");
+}
+
 bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
 {
     std::optional<TagWriter::Inspection> before;
@@ -61,6 +74,8 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         m_say(path, "left alone: could not be looked at before its analysis");
         return false;
     }
+    if (!m_options.dryRun && before->found)
+        removeLeftovers(before->target);
     const TagValues::Wanted wanted = TagValues::from(analysis, m_options.keyFormat);
     const TagWriter::Outcome outcome = TagWriter::write(*before, wanted, {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
 

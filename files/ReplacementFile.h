@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 // Replaces a file's contents so that the change is either whole and on disk
 // or not made at all. The new contents go to a temporary file beside the
@@ -13,7 +16,8 @@
 // folder, checking every step: network and FUSE file systems report
 // write-back errors and quota only at fsync or close, and a rename after an
 // unchecked close can replace a good file with an empty one. Until the rename
-// the target is untouched; a temporary left uncommitted is removed.
+// the target is untouched; a temporary left uncommitted is removed, and so is
+// one pending when the process is interrupted (PendingTemporaries).
 //
 // Paths are texts in LocalPath's form (every byte of a file name kept). Plain
 // POSIX calls; not for the main thread when the folder may be slow.
@@ -47,6 +51,15 @@ public:
     // counts as done. Once only.
     Result<void, Failure> commit();
 
+    // Names a temporary of this class: "." NAME ".zovra-" six letters or
+    // digits ".tmp". Hidden, so that folder walks pass over it.
+    static bool isTemporaryName(QByteArrayView name);
+
+    // Removes from `folder` the temporaries an earlier process left (killed,
+    // crashed, or its machine lost power), each last changed at least
+    // `minAge` ago and open in no other process; the paths removed.
+    static QStringList removeLeftovers(const QString& folder, std::chrono::seconds minAge);
+
 private:
     explicit ReplacementFile(QByteArray target) : m_target(std::move(target)) {}
     Failure fail(const char* step, int error);
@@ -55,6 +68,7 @@ private:
     QByteArray m_target;    // resolved through a symbolic link
     QByteArray m_temporary; // empty once renamed or removed
     FileDescriptor m_fd;
+    int m_pendingSlot = -1; // in PendingTemporaries, while the temporary exists
 };
 
 // The whole of `bytes` as the new contents of `target`, through a

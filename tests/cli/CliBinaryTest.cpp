@@ -21,6 +21,9 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -492,6 +495,25 @@ TEST_F(CliBinary, WriteTagsWritesNoKeyForSilence)
     EXPECT_FALSE(silent["key"].toString().isEmpty()) << "the results keep the analysis";
     EXPECT_EQ(flacKeyAndTempo(silence), "|");
     EXPECT_EQ(flacKeyAndTempo(music), "Am|120");
+}
+
+// A copy a killed run left beside a file is removed by the next run that
+// writes into that folder, and named.
+TEST_F(CliBinary, WriteTagsRemovesTheCopyAKilledRunLeft)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+    const QString leftover = dir.filePath(".am.flac.zovra-x1Y2z3.tmp");
+    ASSERT_TRUE(QFile::copy(flac, leftover));
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), longAgo, 0), 0);
+
+    const Outcome o = runCli({"--write-tags", flac});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.startsWith("zovra-cli: " + leftover.toUtf8() + ": removed, a copy left by an interrupted run\n"))
+        << o.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"am.flac"});
 }
 
 } // namespace
