@@ -171,8 +171,14 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
         return printed;
     };
     const int jobs = options.jobs > 0 ? options.jobs : AnalysisWorkers::defaultCount(console.cores);
-    const auto analyseOnly = [&](const QString& path) -> TagRun::Finding { return analyse(path); };
-    OrderedRun::run<TagRun::Finding>(files, jobs, tags ? tags->analyser(analyse) : analyseOnly, hooks);
+    const std::function<TagRun::Finding(const QString&)> find = tags ? tags->analyser(analyse) : [&](const QString& path) -> TagRun::Finding { return analyse(path); };
+    // The workers run below normal priority, as the window's do; this thread,
+    // which prints and writes tags, stays where it is.
+    const auto lowered = [&](const QString& path) {
+        AnalysisWorkers::lowerThisThread();
+        return find(path);
+    };
+    OrderedRun::run<TagRun::Finding>(files, jobs, lowered, hooks);
     progress.finish();
 
     const bool delivered = printed && close();

@@ -194,6 +194,8 @@ QString helpText()
         "                 JSON's bpmDetected keeps the tempo as found.\n"
         "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
         "                 at least 2). Results still come out in input order.\n"
+        "                 The analyses run at nice 10, below normal priority, so\n"
+        "                 that a DJ program playing meanwhile keeps the processor.\n"
         "  --write-tags   after each file is analysed, write its key and tempo into\n"
         "                 the file's own tags (see Tags below).\n"
         "  --key-format F with --write-tags, the key as: standard (Am, F#m, Bb; the\n"

@@ -13,7 +13,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -403,6 +408,33 @@ TEST_F(CliCommandTest, WriteTagsLeavesAloneFilesThatChangedOrAreNotAudio)
                          + root() + "/grows.mp3: left alone: changed since it was analysed\n");
     EXPECT_EQ(QFileInfo(path("grows.mp3")).size(), 4) << "only the stand-in's own append";
     EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a copy stayed behind";
+}
+
+// The analyses run at nice 10, as the window's do, so that a DJ program
+// playing meanwhile keeps the processor; the thread that prints does not.
+TEST_F(CliCommandTest, AnalysesRunBelowNormalPriority)
+{
+    make({"a.wav", "b.wav", "c.wav"});
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    std::mutex mutex;
+    std::vector<int> seen;
+    const auto analyse = [&](const QString& path) {
+        const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        const std::lock_guard lock(mutex);
+        seen.push_back(nice);
+        return standIn(path);
+    };
+    CliCommand::Console console;
+    console.out = [](const QByteArray&) { return 0; };
+    console.closeOut = [] { return 0; };
+    console.err = [](const QByteArray&) {};
+    console.cores = 4;
+    console.seconds = [] { return 0.0; };
+    EXPECT_EQ(CliCommand::run({"--jobs", "2", m_root}, analyse, console), CliCommand::ExitStatus::allAnalysed);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const int nice : seen)
+        EXPECT_GE(nice, std::max(before, 10));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before) << "the main thread was lowered";
 }
 
 } // namespace
