@@ -9,9 +9,14 @@
 #include "files/AnalysisWorkers.h"
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
+#include "files/FileDescriptor.h"
 #include "files/LocalPath.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <optional>
 
 namespace CliCommand {
@@ -28,26 +33,79 @@ QByteArray outputLost(int error)
     return QByteArrayLiteral("zovra-cli: standard output: ") + std::strerror(error) + '\n';
 }
 
-// The audio files that `paths` name, each once, in order, as identity keys.
-// What is left out is named on standard error; `anyFailed` is set when that
-// was for a reason other than its name.
-QStringList audioFilesIn(const QStringList& paths, const Console& console, bool& anyFailed)
+// A path named or found that gives no result, and why: its JSON line.
+struct Unanalysed {
+    QString path;
+    const char* state; // "missing", "skipped" or "failed"
+    QByteArray reason;
+};
+
+struct Walk {
+    QStringList files; // the audio files, each once, in order, as identity keys
+    std::vector<Unanalysed> left;
+};
+
+// The audio files that `paths` name, and what was left out, each also named
+// on standard error.
+Walk audioFilesIn(const QStringList& paths, const Console& console)
 {
+    Walk walk;
+    const QString* named = nullptr;
+    bool namedIsMissing = false;
     const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
-        console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
-        anyFailed = true;
+        const QString key = AudioFiles::identityKey(path);
+        console.err(message(key, reason.toUtf8()));
+        const bool missing = namedIsMissing && path == *named;
+        walk.left.push_back({key, missing ? "missing" : "failed", reason.toUtf8()});
     };
     QSet<QString> known;
-    QStringList files;
     for (const QString& path : paths) {
         // The library drops these without a word; here the user named them.
         const LocalPath::Kind kind = LocalPath::kindOf(path);
-        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
+        if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path)) {
             console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
+            walk.left.push_back({AudioFiles::identityKey(path), "skipped", "not audio"});
+        }
+        named = &path;
+        namedIsMissing = kind == LocalPath::Kind::missing;
         for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
-            files.append(AudioFiles::identityKey(file));
+            walk.files.append(AudioFiles::identityKey(file));
     }
-    return files;
+    return walk;
+}
+
+// What became of the run's paths, for the summary line and the exit status.
+struct Tally {
+    qsizetype analysed = 0;
+    qsizetype failed = 0; // analyses that failed, paths missing or unreadable
+    qsizetype notAudio = 0;
+    qsizetype alreadyTagged = 0;
+    qsizetype tagsNotWritten = 0; // left alone, or not known to be on the disk
+
+    QByteArray summary() const
+    {
+        QByteArray text = QByteArray::number(analysed) + " analysed";
+        const std::pair<qsizetype, const char*> parts[] = {
+            {alreadyTagged, " already tagged"},
+            {failed, " failed"},
+            {notAudio, " not audio"},
+            {tagsNotWritten, " with tags not written"},
+        };
+        for (const auto& [count, what] : parts)
+            if (count > 0)
+                text += ", " + QByteArray::number(count) + what;
+        return text;
+    }
+};
+
+// The system's reason when a file the analysis could not read cannot even be
+// opened (no permission, gone meanwhile); nothing when it opens.
+std::optional<std::string> openingFailure(const QString& path)
+{
+    auto fd = FileDescriptor::open(LocalPath::toBytes(path).constData(), O_RDONLY);
+    if (fd)
+        return std::nullopt;
+    return std::string(std::strerror(fd.error().error));
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -114,10 +172,9 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
         return error == 0;
     };
     if (std::holds_alternative<CliOptions::ShowHelp>(parsed))
-        return print(CliOptions::helpText().toUtf8()) && close() ? ExitStatus::allAnalysed : ExitStatus::someFailed;
+        return print(CliOptions::helpText().toUtf8()) && close() ? ExitStatus::allAnalysed : ExitStatus::outputLost;
     if (std::holds_alternative<CliOptions::ShowVersion>(parsed))
-        return print(CliOptions::versionText().toUtf8()) && close() ? ExitStatus::allAnalysed
-                                                                    : ExitStatus::someFailed;
+        return print(CliOptions::versionText().toUtf8()) && close() ? ExitStatus::allAnalysed : ExitStatus::outputLost;
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
         console.err("zovra-cli: " + TerminalText::escaped(error->message) + '\n' + CliOptions::usageLine().toUtf8()
                     + '\n');
@@ -125,12 +182,20 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     }
     const auto& options = std::get<CliOptions::Run>(parsed);
 
-    bool anyFailed = false;
-    const QStringList files = audioFilesIn(options.paths, console, anyFailed);
+    const Walk walk = audioFilesIn(options.paths, console);
+    const QStringList& files = walk.files;
+    Tally tally;
+    for (const Unanalysed& left : walk.left)
+        ++(std::strcmp(left.state, "skipped") == 0 ? tally.notAudio : tally.failed);
 
     const bool csv = options.format == CliOptions::Format::csv;
-    if (csv && !print(CsvFormat::header()))
-        return ExitStatus::someFailed;
+    bool printed = csv ? print(CsvFormat::header()) : true;
+    for (qsizetype i = 0; printed && !csv && i < qsizetype(walk.left.size()); ++i) {
+        const Unanalysed& left = walk.left[std::size_t(i)];
+        printed = print(JsonLine::notAnalysed(left.path, left.state, left.reason.constData()));
+    }
+    if (!printed)
+        return ExitStatus::outputLost;
 
     std::optional<TagRun> tags;
     if (options.writeTags)
@@ -141,11 +206,11 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
     // Results nobody receives are not worth analysing: the first write that
     // fails ends the run.
-    bool printed = true;
     hooks.deliver = [&](qsizetype index, const TagRun::Finding& found) {
         const QString& path = files[index];
         progress.around([&] {
             if (const auto* tagged = std::get_if<TagRun::AlreadyTagged>(&found)) {
+                ++tally.alreadyTagged;
                 tags->sayAlreadyTagged(path, *tagged);
                 if (!csv)
                     printed = print(JsonLine::notAnalysed(path, "skipped", "already tagged"));
@@ -153,20 +218,26 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
             }
             Result<TrackAnalysis> result = std::get<Result<TrackAnalysis>>(found);
             std::optional<double> bpmDetected;
-            if (result.ok() && options.bpmRange) {
-                bpmDetected = result.value().bpm;
-                result.value().bpm = TempoFolding::intoRange(*bpmDetected, *options.bpmRange);
-            }
-            if (!result.ok()) {
-                anyFailed = true;
-                console.err(message(path, JsonLine::reasonText(result.error())));
+            std::optional<std::string> detail;
+            if (result.ok()) {
+                ++tally.analysed;
+                if (options.bpmRange) {
+                    bpmDetected = result.value().bpm;
+                    result.value().bpm = TempoFolding::intoRange(*bpmDetected, *options.bpmRange);
+                }
+            } else {
+                ++tally.failed;
+                if (result.error() == ZovraError::unreadable)
+                    detail = openingFailure(path);
+                console.err(message(path, detail ? "cannot be opened: " + QByteArray::fromStdString(*detail)
+                                                 : QByteArray(JsonLine::reasonText(result.error()))));
             }
             if (!csv)
-                printed = print(JsonLine::line(path, result, bpmDetected));
+                printed = print(JsonLine::line(path, result, bpmDetected, detail));
             else if (result.ok())
                 printed = print(CsvFormat::line(path, result.value(), 1.0));
             if (printed && tags && result.ok() && !tags->write(path, result.value()))
-                anyFailed = true;
+                ++tally.tagsNotWritten;
         });
         return printed;
     };
@@ -181,8 +252,11 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     OrderedRun::run<TagRun::Finding>(files, jobs, lowered, hooks);
     progress.finish();
 
-    const bool delivered = printed && close();
-    return anyFailed || !delivered ? ExitStatus::someFailed : ExitStatus::allAnalysed;
+    if (!printed || !close())
+        return ExitStatus::outputLost;
+    if (console.errIsTerminal && !options.quiet)
+        console.err("zovra-cli: " + tally.summary() + '\n');
+    return tally.failed > 0 || tally.tagsNotWritten > 0 ? ExitStatus::someFailed : ExitStatus::allAnalysed;
 }
 
 } // namespace CliCommand

@@ -135,11 +135,14 @@ QByteArray notAnalysed(const QString& path, const char* state, const char* reaso
     return w.finish();
 }
 
-QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected)
+QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected,
+                const std::optional<std::string>& detail)
 {
     ObjectWriter w = startedWith(path);
     if (!result.ok()) {
         w.text("state", std::string("failed")).text("reason", std::string(reasonKey(result.error())));
+        if (detail)
+            w.text("detail", *detail);
         return w.finish();
     }
     const TrackAnalysis& a = result.value();

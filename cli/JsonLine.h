@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // One result as one line of JSON (UTF-8, compact, LF-terminated), keys in a
 // fixed order. Every line carries the path twice: as text ("path", a name's
@@ -18,8 +19,10 @@
 namespace JsonLine {
 
 // `path` is absolute. `bpmDetected`, when given, is the tempo as the
-// analysis found it, before it was brought into the user's range.
-QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected = {});
+// analysis found it, before it was brought into the user's range; `detail`,
+// the system's reason a failed file could not be opened.
+QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected = {},
+                const std::optional<std::string>& detail = {});
 
 // A path that gives no analysis for a reason of the run's own: `state` and
 // `reason` beside the path.

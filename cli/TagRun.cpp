@@ -101,9 +101,10 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         if (!quiet && outcome.kept.empty() && wanted.key)
             say("tags already hold these values");
         return true;
-    case TagWriter::Status::notTagged:
-        say("not tagged: " + shown(outcome.reason));
-        return false;
+    case TagWriter::Status::notTagged: // the format's, not a failure
+        if (!quiet)
+            say("not tagged: " + shown(outcome.reason));
+        return true;
     case TagWriter::Status::leftAlone:
         say("left alone: " + shown(outcome.reason));
         return false;

@@ -310,7 +310,7 @@ TEST_F(CliBinary, LostOutputIsAFailure)
     for (const Case& c : cases) {
         for (const char* format : {"--csv", "--json"}) {
             const Outcome o = runCli({format, fixture().path("odd")}, c.standardOutput);
-            EXPECT_EQ(o.status, 1) << c.what << ' ' << format;
+            EXPECT_EQ(o.status, 3) << c.what << ' ' << format;
             EXPECT_TRUE(o.err.endsWith(QByteArray("zovra-cli: standard output: ") + c.reason + '\n'))
                 << c.what << ' ' << format << ": " << o.err.toStdString();
         }
@@ -334,7 +334,7 @@ TEST_F(CliBinary, FailedCloseOfTheOutputFileIsAFailure)
             ::dup2(fd, STDOUT_FILENO);
             ::close(fd); // fails too, and standard output stays open
         });
-        EXPECT_EQ(o.status, 1) << format;
+        EXPECT_EQ(o.status, 3) << format;
         EXPECT_EQ(o.err, "zovra-cli: standard output: Input/output error\n") << format;
     }
 }
@@ -369,9 +369,9 @@ TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
 }
 
 // The whole run: results on standard output as without tags, each file's
-// changes on standard error, status 1 for a format without tags, and a second
-// run that finds nothing to change.
-TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
+// changes on standard error, a format without tags named but not a failure,
+// and a second run that finds nothing to change.
+TEST_F(CliBinary, WriteTagsReportsEachFileAndNamesFormatsWithoutTags)
 {
     QTemporaryDir dir;
     const QString flac = dir.filePath("am.flac");
@@ -380,7 +380,7 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-i", flac, "-c:a", "aac", aac}), 0);
 
     const Outcome dry = runCli({"--write-tags", "--key-format", "both", "--dry-run", dir.path()});
-    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.status, 0);
     // sox leaves its own comment ("Processed by SoX"), which stays.
     EXPECT_EQ(dry.err, "zovra-cli: " + aac.toUtf8() + ": not tagged: format has no tag block TagLib writes\n"
                                                       "zovra-cli: "
@@ -514,6 +514,29 @@ TEST_F(CliBinary, WriteTagsRemovesTheCopyAKilledRunLeft)
     EXPECT_TRUE(o.err.startsWith("zovra-cli: " + leftover.toUtf8() + ": removed, a copy left by an interrupted run\n"))
         << o.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"am.flac"});
+}
+
+// A file that cannot be opened is named with the system's reason, on
+// standard error and in its JSON line.
+TEST_F(CliBinary, AFileThatCannotBeOpenedSaysTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString locked = dir.filePath("locked.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), locked));
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    // Root opens anything; the run then goes as nobody, the owner of nothing here.
+    const auto asSomeoneElse = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(97);
+    };
+    const Outcome o = runCli({"--json", locked}, asSomeoneElse);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "zovra-cli: " + locked.toUtf8() + ": cannot be opened: Permission denied\n");
+    const QJsonObject line = QJsonDocument::fromJson(o.out).object();
+    EXPECT_EQ(line["state"].toString(), "failed");
+    EXPECT_EQ(line["reason"].toString(), "unreadable");
+    EXPECT_EQ(line["detail"].toString(), "Permission denied");
 }
 
 } // namespace
