@@ -64,6 +64,15 @@ Parsed parse(const QStringList& arguments)
         return std::nullopt;
     };
 
+    // The value of "--option=VALUE" or "--option VALUE"; nothing when it is missing.
+    const auto valueOf = [&](const QString& arg, qsizetype& i) -> std::optional<QString> {
+        if (const qsizetype equals = arg.indexOf(QLatin1Char('=')); equals >= 0)
+            return arg.mid(equals + 1);
+        if (i + 1 < arguments.size())
+            return arguments[++i];
+        return std::nullopt;
+    };
+
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
@@ -100,23 +109,15 @@ Parsed parse(const QStringList& arguments)
         } else if (arg == QLatin1String("--overwrite")) {
             run.overwrite = true;
         } else if (arg == QLatin1String("--bpm-range") || arg.startsWith(QLatin1String("--bpm-range="))) {
-            QString value;
-            if (arg.contains(QLatin1Char('=')))
-                value = arg.mid(12);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            const auto range = parseBpmRange(value);
+            const auto range = parseBpmRange(valueOf(arg, i).value_or(QString()));
             if (const auto* error = std::get_if<UsageError>(&range))
                 return *error;
             run.bpmRange = std::get<BpmRange>(range);
         } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
-            QString value;
-            if (arg.contains(QLatin1Char('=')))
-                value = arg.mid(13);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            else
+            const std::optional<QString> given = valueOf(arg, i);
+            if (!given)
                 return UsageError{QStringLiteral("--key-format needs standard, wheel or both")};
+            const QString& value = *given;
             const auto format = parseKeyFormat(value);
             if (!format)
                 return UsageError{QStringLiteral("--key-format needs standard, wheel or both, not '%1'").arg(value)};
