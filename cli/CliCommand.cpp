@@ -82,6 +82,14 @@ struct Tally {
     qsizetype alreadyTagged = 0;
     qsizetype tagsNotWritten = 0; // left alone, or not known to be on the disk
 
+    static Tally of(const std::vector<Unanalysed>& left)
+    {
+        Tally tally;
+        for (const Unanalysed& path : left)
+            ++(std::strcmp(path.state, "skipped") == 0 ? tally.notAudio : tally.failed);
+        return tally;
+    }
+
     QByteArray summary() const
     {
         QByteArray text = QByteArray::number(analysed) + " analysed";
@@ -106,6 +114,55 @@ std::optional<std::string> openingFailure(const QString& path)
     if (fd)
         return std::nullopt;
     return std::string(std::strerror(fd.error().error));
+}
+
+using Print = std::function<bool(const QByteArray&)>;
+
+// Prints what one path came to, as CSV or JSON, writes its tags when asked,
+// and counts it; false once standard output is lost.
+bool deliver(const QString& path, const TagRun::Finding& found, const CliOptions::Run& options, TagRun* tags,
+             Tally& tally, const Console& console, const Print& print)
+{
+    const bool csv = options.format == CliOptions::Format::csv;
+    if (const auto* tagged = std::get_if<TagRun::AlreadyTagged>(&found)) {
+        ++tally.alreadyTagged;
+        tags->sayAlreadyTagged(path, *tagged);
+        if (!csv)
+            return print(JsonLine::notAnalysed(path, "skipped", "already tagged"));
+        return true;
+    }
+    Result<TrackAnalysis> result = std::get<Result<TrackAnalysis>>(found);
+    std::optional<double> bpmDetected;
+    std::optional<std::string> detail;
+    if (result.ok()) {
+        ++tally.analysed;
+        if (options.bpmRange) {
+            bpmDetected = result.value().bpm;
+            result.value().bpm = TempoFolding::intoRange(*bpmDetected, *options.bpmRange);
+        }
+    } else {
+        ++tally.failed;
+        if (result.error() == ZovraError::unreadable)
+            detail = openingFailure(path);
+        console.err(message(path, detail ? "cannot be opened: " + QByteArray::fromStdString(*detail)
+                                         : QByteArray(JsonLine::reasonText(result.error()))));
+    }
+    const bool printed = csv ? !result.ok() || print(CsvFormat::line(path, result.value(), 1.0))
+                             : print(JsonLine::line(path, result, bpmDetected, detail));
+    if (printed && tags && result.ok() && !tags->write(path, result.value()))
+        ++tally.tagsNotWritten;
+    return printed;
+}
+
+// The CSV header, or the JSON lines of the paths the walk left out.
+bool printStart(const Walk& walk, CliOptions::Format format, const Print& print)
+{
+    if (format == CliOptions::Format::csv)
+        return print(CsvFormat::header());
+    for (const Unanalysed& left : walk.left)
+        if (!print(JsonLine::notAnalysed(left.path, left.state, left.reason.constData())))
+            return false;
+    return true;
 }
 
 // The progress line, drawn in place on a terminal; every other write to the
@@ -157,7 +214,7 @@ private:
 ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
 {
     const CliOptions::Parsed parsed = CliOptions::parse(arguments);
-    const auto print = [&](const QByteArray& text) {
+    const Print print = [&](const QByteArray& text) {
         const int error = console.out(text);
         if (error)
             console.err(outputLost(error));
@@ -184,16 +241,9 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
 
     const Walk walk = audioFilesIn(options.paths, console);
     const QStringList& files = walk.files;
-    Tally tally;
-    for (const Unanalysed& left : walk.left)
-        ++(std::strcmp(left.state, "skipped") == 0 ? tally.notAudio : tally.failed);
+    Tally tally = Tally::of(walk.left);
 
-    const bool csv = options.format == CliOptions::Format::csv;
-    bool printed = csv ? print(CsvFormat::header()) : true;
-    for (qsizetype i = 0; printed && !csv && i < qsizetype(walk.left.size()); ++i) {
-        const Unanalysed& left = walk.left[std::size_t(i)];
-        printed = print(JsonLine::notAnalysed(left.path, left.state, left.reason.constData()));
-    }
+    bool printed = printStart(walk, options.format, print);
     if (!printed)
         return ExitStatus::outputLost;
 
@@ -209,40 +259,16 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     hooks.deliver = [&](qsizetype index, const TagRun::Finding& found) {
         const QString& path = files[index];
         progress.around([&] {
-            if (const auto* tagged = std::get_if<TagRun::AlreadyTagged>(&found)) {
-                ++tally.alreadyTagged;
-                tags->sayAlreadyTagged(path, *tagged);
-                if (!csv)
-                    printed = print(JsonLine::notAnalysed(path, "skipped", "already tagged"));
-                return;
-            }
-            Result<TrackAnalysis> result = std::get<Result<TrackAnalysis>>(found);
-            std::optional<double> bpmDetected;
-            std::optional<std::string> detail;
-            if (result.ok()) {
-                ++tally.analysed;
-                if (options.bpmRange) {
-                    bpmDetected = result.value().bpm;
-                    result.value().bpm = TempoFolding::intoRange(*bpmDetected, *options.bpmRange);
-                }
-            } else {
-                ++tally.failed;
-                if (result.error() == ZovraError::unreadable)
-                    detail = openingFailure(path);
-                console.err(message(path, detail ? "cannot be opened: " + QByteArray::fromStdString(*detail)
-                                                 : QByteArray(JsonLine::reasonText(result.error()))));
-            }
-            if (!csv)
-                printed = print(JsonLine::line(path, result, bpmDetected, detail));
-            else if (result.ok())
-                printed = print(CsvFormat::line(path, result.value(), 1.0));
-            if (printed && tags && result.ok() && !tags->write(path, result.value()))
-                ++tally.tagsNotWritten;
+            printed = deliver(path, found, options, tags ? &*tags : nullptr, tally, console, print);
         });
         return printed;
     };
     const int jobs = options.jobs > 0 ? options.jobs : AnalysisWorkers::defaultCount(console.cores);
-    const std::function<TagRun::Finding(const QString&)> find = tags ? tags->analyser(analyse) : [&](const QString& path) -> TagRun::Finding { return analyse(path); };
+    std::function<TagRun::Finding(const QString&)> find = [&](const QString& path) -> TagRun::Finding {
+        return analyse(path);
+    };
+    if (tags)
+        find = tags->analyser(analyse);
     // The workers run below normal priority, as the window's do; this thread,
     // which prints and writes tags, stays where it is.
     const auto lowered = [&](const QString& path) {
