@@ -2,7 +2,8 @@
 
 #include "cli/CliOptions.h"
 #include "cli/JsonLine.h"
-#include "cli/ProgressLine.h"
+#include "cli/PathList.h"
+#include "cli/ProgressLineDrawing.h"
 #include "cli/TagRun.h"
 #include "cli/TempoFolding.h"
 #include "cli/TerminalText.h"
@@ -13,11 +14,11 @@
 #include "files/LocalPath.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <optional>
 
 namespace CliCommand {
 
@@ -47,9 +48,17 @@ struct Walk {
 
 // The audio files that `paths` name, and what was left out, each also named
 // on standard error.
-Walk audioFilesIn(const QStringList& paths, const Console& console)
+Walk audioFilesIn(const QStringList& paths, bool followLinks, const Console& console)
 {
     Walk walk;
+    // Left out as asked, so not a failure; but named, not dropped in silence.
+    AudioFiles::FolderLinks folderLinks;
+    folderLinks.follow = followLinks;
+    folderLinks.notFollowed = [&](const QString& path) {
+        const QString key = AudioFiles::identityKey(path);
+        console.err(message(key, "link to a folder, not followed (-L follows it)"));
+        walk.left.push_back({key, "skipped", "link to a folder, not followed"});
+    };
     const QString* named = nullptr;
     bool namedIsMissing = false;
     const AudioFiles::SkipReport skipped = [&](const QString& path, const QString& reason) {
@@ -68,7 +77,7 @@ Walk audioFilesIn(const QStringList& paths, const Console& console)
         }
         named = &path;
         namedIsMissing = kind == LocalPath::Kind::missing;
-        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped, folderLinks))
             walk.files.append(AudioFiles::identityKey(file));
     }
     return walk;
@@ -85,8 +94,12 @@ struct Tally {
     static Tally of(const std::vector<Unanalysed>& left)
     {
         Tally tally;
-        for (const Unanalysed& path : left)
-            ++(std::strcmp(path.state, "skipped") == 0 ? tally.notAudio : tally.failed);
+        for (const Unanalysed& path : left) {
+            if (std::strcmp(path.state, "skipped") != 0)
+                ++tally.failed;
+            else if (path.reason == "not audio")
+                ++tally.notAudio;
+        }
         return tally;
     }
 
@@ -147,67 +160,29 @@ bool deliver(const QString& path, const TagRun::Finding& found, const CliOptions
         console.err(message(path, detail ? "cannot be opened: " + QByteArray::fromStdString(*detail)
                                          : QByteArray(JsonLine::reasonText(result.error()))));
     }
-    const bool printed = csv ? !result.ok() || print(CsvFormat::line(path, result.value(), 1.0))
+    // A name's control characters would act on a terminal as they are; JSON
+    // escapes them itself.
+    const auto forOut = [&](const QByteArray& line) {
+        return console.outIsTerminal ? TerminalText::escapedLine(line) : line;
+    };
+    const bool printed = csv ? !result.ok() || print(forOut(CsvFormat::line(path, result.value(), 1.0)))
                              : print(JsonLine::line(path, result, bpmDetected, detail));
     if (printed && tags && result.ok() && !tags->write(path, result.value()))
         ++tally.tagsNotWritten;
     return printed;
 }
 
-// The CSV header, or the JSON lines of the paths the walk left out.
-bool printStart(const Walk& walk, CliOptions::Format format, const Print& print)
+// The CSV header unless left out, or the JSON lines of the paths the walk
+// left out.
+bool printStart(const Walk& walk, const CliOptions::Run& options, const Print& print)
 {
-    if (format == CliOptions::Format::csv)
-        return print(CsvFormat::header());
+    if (options.format == CliOptions::Format::csv)
+        return options.noHeader || print(CsvFormat::header());
     for (const Unanalysed& left : walk.left)
         if (!print(JsonLine::notAnalysed(left.path, left.state, left.reason.constData())))
             return false;
     return true;
 }
-
-// The progress line, drawn in place on a terminal; every other write to the
-// terminal first clears it and then draws it again.
-class Progress {
-public:
-    Progress(const Console& console, qsizetype total, bool shown)
-        : m_console(console), m_shown(shown && total > 0)
-    {
-        if (m_shown)
-            m_line.emplace(total, console.seconds());
-    }
-
-    void update(qsizetype finished)
-    {
-        if (!m_shown)
-            return;
-        m_text = m_line->update(finished, m_console.seconds());
-        m_console.err('\r' + m_text + "\x1b[K");
-    }
-
-    // Runs `write` with the line cleared, then draws the line again.
-    template <class Write>
-    void around(Write write)
-    {
-        if (m_shown && !m_text.isEmpty())
-            m_console.err("\r\x1b[K");
-        write();
-        if (m_shown && !m_text.isEmpty())
-            m_console.err('\r' + m_text + "\x1b[K");
-    }
-
-    void finish()
-    {
-        if (m_shown && !m_text.isEmpty())
-            m_console.err("\r\x1b[K");
-        m_text.clear();
-    }
-
-private:
-    const Console& m_console;
-    bool m_shown;
-    std::optional<ProgressLine> m_line;
-    QByteArray m_text;
-};
 
 } // namespace
 
@@ -239,11 +214,22 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     }
     const auto& options = std::get<CliOptions::Run>(parsed);
 
-    const Walk walk = audioFilesIn(options.paths, console);
+    QStringList paths = options.paths;
+    if (!options.filesFrom.isEmpty()) {
+        const auto listed = PathList::read(options.filesFrom, options.nullSeparated);
+        if (const auto* unreadable = std::get_if<PathList::Unreadable>(&listed)) {
+            const QString list = options.filesFrom == QLatin1String("-") ? QStringLiteral("standard input")
+                                                                         : AudioFiles::identityKey(options.filesFrom);
+            console.err(message(list, unreadable->reason.toUtf8()));
+            return ExitStatus::someFailed;
+        }
+        paths += std::get<QStringList>(listed);
+    }
+    const Walk walk = audioFilesIn(paths, options.followLinks, console);
     const QStringList& files = walk.files;
     Tally tally = Tally::of(walk.left);
 
-    bool printed = printStart(walk, options.format, print);
+    bool printed = printStart(walk, options, print);
     if (!printed)
         return ExitStatus::outputLost;
 
@@ -251,7 +237,7 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
     if (options.writeTags)
         tags.emplace(options, [&](const QString& path, const QByteArray& what) { console.err(message(path, what)); });
 
-    Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
+    ProgressLineDrawing progress(console.err, console.seconds, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks<TagRun::Finding> hooks;
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
     // Results nobody receives are not worth analysing: the first write that

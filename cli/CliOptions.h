@@ -16,7 +16,8 @@ enum class Format {
     json,
 };
 
-// Tempos outside it are doubled or halved into it where they can be.
+// --bpm-range: tempos are doubled or halved into [low, high] where they can
+// be; a range narrower than an octave (160-200) may hold neither.
 struct BpmRange {
     double low;
     double high;
@@ -30,8 +31,12 @@ struct Run {
     bool writeTags = false; // put key and tempo into each analysed file's tags
     TagValues::KeyFormat keyFormat = TagValues::KeyFormat::standard;
     bool dryRun = false;    // with writeTags: say what would change, write nothing
-    bool overwrite = false; // with writeTags: replace a key or tempo the file already holds
+    bool overwrite = false; // with writeTags: replace values the user set
     std::optional<BpmRange> bpmRange;
+    QString filesFrom;          // a file listing paths, "-" for standard input; empty: none
+    bool nullSeparated = false; // that list's paths end in NUL, not line feed
+    bool noHeader = false;      // CSV without its header line, to append to a file
+    bool followLinks = false;   // folder walks follow links to folders
 };
 
 struct ShowHelp {};
@@ -45,7 +50,8 @@ struct UsageError {
 using Parsed = std::variant<Run, ShowHelp, ShowVersion, UsageError>;
 
 // `arguments` without the program name. Options and paths may be mixed;
-// after "--" everything is a path.
+// short options may be bundled (-qj4) and take their value attached (-j4),
+// long ones after '=' (--jobs=4); after "--" everything is a path.
 Parsed parse(const QStringList& arguments);
 
 // The one-line reminder printed after a usage error.

@@ -36,11 +36,7 @@ void AnalysisJob::run()
         analysis = std::move(result).value();
 
     m_inbox.post([track = std::move(track), store = std::move(m_store), analysis] {
-        if (analysis)
-            track->setDone(*analysis);
-        else
-            track->setState(Track::State::failed);
         if (store)
-            store->analysisEnded();
+            store->finish(*track, analysis);
     });
 }

@@ -20,9 +20,10 @@ using Analyzer = std::function<Result<TrackAnalysis>(const std::filesystem::path
 // The analysis of one track on a worker of the store's queue. The job holds
 // its track strongly (it writes the state even after the track left the
 // library) and the store weakly. Every model change is posted to the main
-// thread through the store's inbox, which outlives the store's jobs, and the
-// job's last reference to the track goes with the final posted task, so a
-// Track is never destroyed on a worker. A job withdrawn before it starts is
+// thread through the store's inbox, which outlives the store's jobs: the
+// track's start, then its outcome through Store::finish. The job's last
+// reference to the track goes with that final posted task, so a Track is
+// never destroyed on a worker. A job withdrawn before it starts is
 // deleted on the main thread by the queue.
 class AnalysisJob final : public QRunnable {
 public:

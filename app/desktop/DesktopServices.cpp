@@ -4,9 +4,24 @@
 #include "engine/Analyze.h"
 #include "library/AudioPreview.h"
 #include "library/DelayedTask.h"
+#include "library/ExportWriter.h"
 #include "library/FileManager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <memory>
+
+namespace {
+
+void copyToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+} // namespace
 
 Store::Services desktopServices()
 {
@@ -16,6 +31,8 @@ Store::Services desktopServices()
     services.chooseExportPath = &FileDialogs::chooseExportPath;
     services.openPlayer = &AudioPreview::openInBackground;
     services.revealFile = &FileManager::reveal;
+    services.copyToClipboard = &copyToClipboard;
+    services.writeExport = &ExportWriter::write;
     services.toastWork = std::make_unique<TimerDelayedTask>();
     return services;
 }
