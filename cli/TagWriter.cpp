@@ -1,6 +1,7 @@
 #include "cli/TagWriter.h"
 
 #include "cli/ReplacementCopy.h"
+#include "cli/SameAudio.h"
 #include "cli/TagFile.h"
 #include "files/FileDescriptor.h"
 
@@ -84,14 +85,10 @@ std::vector<std::pair<Field, std::string>> targets(const Inspection& file, const
 }
 
 // Compares chunk by chunk; a file that cannot be read compares unequal.
-bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>& aSpans,
-               const std::filesystem::path& b, const std::vector<TagFile::Span>& bSpans)
+bool sameBytes(const FileDescriptor& fa, const std::vector<TagFile::Span>& aSpans, const FileDescriptor& fb,
+               const std::vector<TagFile::Span>& bSpans)
 {
     if (aSpans.size() != bSpans.size())
-        return false;
-    auto fa = FileDescriptor::open(a.c_str(), O_RDONLY);
-    auto fb = FileDescriptor::open(b.c_str(), O_RDONLY);
-    if (!fa || !fb)
         return false;
     constexpr std::size_t chunk = 1 << 20;
     auto bufferA = std::make_unique<char[]>(chunk);
@@ -105,8 +102,8 @@ bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>&
             return false;
         for (std::int64_t done = 0; done < aSpans[i].length;) {
             const auto n = std::size_t(std::min<std::int64_t>(chunk, aSpans[i].length - done));
-            if (!readsWhole(fa.value(), bufferA.get(), n, aSpans[i].offset + done)
-                || !readsWhole(fb.value(), bufferB.get(), n, bSpans[i].offset + done)
+            if (!readsWhole(fa, bufferA.get(), n, aSpans[i].offset + done)
+                || !readsWhole(fb, bufferB.get(), n, bSpans[i].offset + done)
                 || std::memcmp(bufferA.get(), bufferB.get(), n) != 0)
                 return false;
             done += std::int64_t(n);
@@ -207,20 +204,25 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
     if (!made)
         return leftAlone(made.error().reason);
     ReplacementCopy& copy = made.value();
+    // The copy is edited and read back through the descriptor its creation
+    // returned: a name in a folder others may write can be swapped for a
+    // link at any moment, and TagLib would follow it.
     {
-        auto reopened = TagFile::open(copy.path(), before.format);
+        auto reopened = TagFile::open(copy.copy().get(), before.format, TagFile::Access::readWrite);
         if (!reopened)
             return leftAlone("TagLib cannot read its copy");
         TagFile& edited = *reopened.value();
         for (const auto& [field, value] : fields)
             edited.set(field, value);
-        if (!edited.save())
+        const bool saved = edited.save();
+        if (const int error = edited.ioError(); error != 0)
+            return leftAlone(Failure::system("TagLib could not save its tags", error).reason);
+        if (!saved)
             return leftAlone("TagLib could not save its tags");
     }
-    // Read back from the disk: TagLib does not report a failed write, so a
-    // full disk shows here as missing values or audio bytes that differ.
+    // Read back afresh, so that what is compared is what the copy holds.
     {
-        auto readBack = TagFile::open(copy.path(), before.format);
+        auto readBack = TagFile::open(copy.copy().get(), before.format, TagFile::Access::readOnly);
         if (!readBack)
             return leftAlone("the rewritten copy does not read back");
         const TagFile& written = *readBack.value();
@@ -229,9 +231,11 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
                 return leftAlone("the rewritten copy does not read back " + written.name(field));
         const auto writtenAudio = readBack.value()->audioSpans();
         if (written.properties() != before.properties || !writtenAudio
-            || !sameBytes(before.target, *before.audio, copy.path(), *writtenAudio))
+            || !sameBytes(copy.original(), *before.audio, copy.copy(), *writtenAudio))
             return leftAlone("the rewritten copy's audio differs from the original's");
     }
+    if (auto same = SameAudio::check(copy.original(), copy.copy()); !same)
+        return leftAlone(same.error().reason);
 
     if (auto committed = copy.commit(); !committed) {
         if (!copy.replaced())

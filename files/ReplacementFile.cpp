@@ -59,18 +59,27 @@ Result<ReplacementFile, Failure> ReplacementFile::create(const QString& target)
 {
     ReplacementFile file(resolvedTarget(LocalPath::toBytes(target)));
     const QByteArray folder = folderOf(file.m_target);
-    const QByteArray stem = folder + "/." + nameOf(file.m_target).left(kLongestKeptName) + '.';
+    auto folderFd = FileDescriptor::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (!folderFd)
+        return file.fail("open folder", folderFd.error().error);
+    file.m_folder = std::move(folderFd).value();
+    file.m_targetName = nameOf(file.m_target);
+    const QByteArray stem = "." + file.m_targetName.left(kLongestKeptName) + '.';
 
+    // Only a regular file gives its mode: a link put in its place meanwhile
+    // must not make the temporary readable by all.
     struct stat existing {};
-    const bool replacing = ::stat(file.m_target.constData(), &existing) == 0;
+    const bool replacing = ::fstatat(file.folder(), file.m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+                           && S_ISREG(existing.st_mode);
 
     for (int attempt = 0; attempt < kNameAttempts && !file.m_fd.isOpen(); ++attempt) {
         const QByteArray candidate = stem + randomPart() + ".tmp";
         // The kernel applies the umask (and a folder's default ACL) to 0666.
-        auto fd = FileDescriptor::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        auto fd = FileDescriptor::openIn(file.folder(), candidate.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
         if (fd) {
             file.m_fd = std::move(fd).value();
-            file.m_temporary = candidate;
+            file.m_temporaryName = candidate;
+            file.m_temporary = folder + "/" + candidate;
         } else if (fd.error().error != EEXIST) {
             return file.fail("create", fd.error().error);
         }
@@ -87,6 +96,9 @@ ReplacementFile::~ReplacementFile() { discard(); }
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : m_target(std::move(other.m_target)),
       m_temporary(std::exchange(other.m_temporary, {})),
+      m_folder(std::move(other.m_folder)),
+      m_targetName(std::move(other.m_targetName)),
+      m_temporaryName(std::move(other.m_temporaryName)),
       m_fd(std::move(other.m_fd))
 {
 }
@@ -97,6 +109,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
         discard();
         m_target = std::move(other.m_target);
         m_temporary = std::exchange(other.m_temporary, {});
+        m_folder = std::move(other.m_folder);
+        m_targetName = std::move(other.m_targetName);
+        m_temporaryName = std::move(other.m_temporaryName);
         m_fd = std::move(other.m_fd);
     }
     return *this;
@@ -123,7 +138,9 @@ Result<void, Failure> ReplacementFile::write(QByteArrayView bytes)
     return {};
 }
 
-Result<void, Failure> ReplacementFile::commit()
+Result<void, Failure> ReplacementFile::commit() { return commit({}); }
+
+Result<void, Failure> ReplacementFile::commit(const TargetCheck& stillTarget)
 {
     if (!m_fd.isOpen())
         return fail("commit", EBADF);
@@ -132,20 +149,22 @@ Result<void, Failure> ReplacementFile::commit()
         return fail("fsync", errno);
     if (const int error = m_fd.close(); error != 0)
         return fail("close", error);
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    if (stillTarget) {
+        struct stat now {};
+        if (::fstatat(folder(), m_targetName.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail("look at the target", errno);
+        if (auto accepted = stillTarget(now); !accepted) {
+            discard();
+            return accepted;
+        }
+    }
+    if (::renameat(folder(), m_temporaryName.constData(), folder(), m_targetName.constData()) != 0)
         return fail("rename", errno);
     m_temporary.clear();
 
     // The rename is durable once the folder holding it is.
-    auto folder = FileDescriptor::open(folderOf(m_target).constData(), O_RDONLY | O_DIRECTORY);
-    if (!folder)
-        return fail("open folder", folder.error().error);
-    const int synced = ::fsync(folder.value().get()) == 0 || errno == EINVAL ? 0 : errno;
-    const int closed = folder.value().close();
-    if (synced != 0)
-        return fail("fsync folder", synced);
-    if (closed != 0)
-        return fail("close folder", closed);
+    if (::fsync(folder()) != 0 && errno != EINVAL)
+        return fail("fsync folder", errno);
     return {};
 }
 
@@ -158,8 +177,10 @@ Failure ReplacementFile::fail(const char* step, int error)
 void ReplacementFile::discard()
 {
     m_fd = FileDescriptor();
-    if (!m_temporary.isEmpty())
-        ::unlink(std::exchange(m_temporary, {}).constData());
+    if (!m_temporary.isEmpty()) {
+        m_temporary.clear();
+        ::unlinkat(folder(), m_temporaryName.constData(), 0);
+    }
 }
 
 Result<void, Failure> replaceFileContents(const QString& target, QByteArrayView bytes)
