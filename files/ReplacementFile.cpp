@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -144,23 +145,63 @@ Result<void, Failure> ReplacementFile::commit(const TargetCheck& stillTarget)
 {
     if (!m_fd.isOpen())
         return fail("commit", EBADF);
+    struct stat mine {};
+    if (::fstat(m_fd.get(), &mine) != 0)
+        return fail("fstat", errno);
 
     if (::fsync(m_fd.get()) != 0)
         return fail("fsync", errno);
     if (const int error = m_fd.close(); error != 0)
         return fail("close", error);
+
+    // In a folder others may write, another file can take the temporary's
+    // name (or the target's) at any moment: only this file's own inode is
+    // renamed, and only over a target that passes the check.
+    const auto look = [&](const QByteArray& name, struct stat* now) {
+        return ::fstatat(folder(), name.constData(), now, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const auto isMine = [&](const QByteArray& name) {
+        struct stat now {};
+        return look(name, &now) && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
+    };
+    if (!isMine(m_temporaryName)) {
+        discard();
+        return Failure{"another file took the temporary's name"};
+    }
+    bool renamed = false;
     if (stillTarget) {
         struct stat now {};
-        if (::fstatat(folder(), m_targetName.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!look(m_targetName, &now))
             return fail("look at the target", errno);
         if (auto accepted = stillTarget(now); !accepted) {
             discard();
             return accepted;
         }
+        // Exchanged rather than renamed over, so that what was displaced can
+        // be checked afterwards and put back if it was not the target checked.
+        if (::renameat2(folder(), m_temporaryName.constData(), folder(), m_targetName.constData(), RENAME_EXCHANGE)
+            == 0) {
+            struct stat displaced {};
+            if (!isMine(m_targetName) || !look(m_temporaryName, &displaced) || !stillTarget(displaced)) {
+                ::renameat2(folder(), m_temporaryName.constData(), folder(), m_targetName.constData(),
+                            RENAME_EXCHANGE);
+                discard();
+                return Failure{"the file was replaced while its copy took its place"};
+            }
+            m_temporary.clear();
+            ::unlinkat(folder(), m_temporaryName.constData(), 0); // the old file, now under the temporary's name
+            renamed = true;
+        } else if (errno != EINVAL && errno != ENOSYS) { // EINVAL: a file system that cannot exchange
+            return fail("rename", errno);
+        }
     }
-    if (::renameat(folder(), m_temporaryName.constData(), folder(), m_targetName.constData()) != 0)
-        return fail("rename", errno);
-    m_temporary.clear();
+    if (!renamed) {
+        if (::renameat(folder(), m_temporaryName.constData(), folder(), m_targetName.constData()) != 0)
+            return fail("rename", errno);
+        m_temporary.clear();
+        if (!isMine(m_targetName))
+            return Failure{"another file took the temporary's name, and then the target's"};
+    }
 
     // The rename is durable once the folder holding it is.
     if (::fsync(folder()) != 0 && errno != EINVAL)

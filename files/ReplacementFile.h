@@ -61,7 +61,9 @@ public:
     Result<void, Failure> commit();
     // The same, renaming only over a target that `stillTarget` accepts, as it
     // is just before the rename (looked at without following a link); what it
-    // refuses fails the commit with its own failure.
+    // refuses fails the commit with its own failure. Where the file system
+    // can exchange two names atomically, the target displaced is checked
+    // again and put back unless it still passes.
     using TargetCheck = std::function<Result<void, Failure>(const struct stat& target)>;
     Result<void, Failure> commit(const TargetCheck& stillTarget);
 
