@@ -21,6 +21,20 @@ std::variant<int, UsageError> parseJobs(const QString& text)
     return n;
 }
 
+// LOW-HIGH, two tempos with the lower first ("85-175", "160-200").
+std::variant<BpmRange, UsageError> parseBpmRange(const QString& text)
+{
+    const QStringList ends = text.split(QLatin1Char('-'));
+    bool lowOk = false;
+    bool highOk = false;
+    const double low = ends.size() == 2 ? ends[0].toDouble(&lowOk) : 0;
+    const double high = ends.size() == 2 ? ends[1].toDouble(&highOk) : 0;
+    if (!lowOk || !highOk || !(low > 0) || !(high > low))
+        return UsageError{
+            QStringLiteral("--bpm-range needs LOW-HIGH, two tempos with the lower first (85-175), not '%1'").arg(text)};
+    return BpmRange{low, high};
+}
+
 std::optional<TagValues::KeyFormat> parseKeyFormat(const QString& text)
 {
     if (text == QLatin1String("standard"))
@@ -47,6 +61,15 @@ Parsed parse(const QStringList& arguments)
                                   .arg(option, f == Format::csv ? "--json" : "--csv")};
         run.format = f;
         formatGiven = true;
+        return std::nullopt;
+    };
+
+    // The value of "--option=VALUE" or "--option VALUE"; nothing when it is missing.
+    const auto valueOf = [&](const QString& arg, qsizetype& i) -> std::optional<QString> {
+        if (const qsizetype equals = arg.indexOf(QLatin1Char('=')); equals >= 0)
+            return arg.mid(equals + 1);
+        if (i + 1 < arguments.size())
+            return arguments[++i];
         return std::nullopt;
     };
 
@@ -85,14 +108,16 @@ Parsed parse(const QStringList& arguments)
             run.dryRun = true;
         } else if (arg == QLatin1String("--overwrite")) {
             run.overwrite = true;
+        } else if (arg == QLatin1String("--bpm-range") || arg.startsWith(QLatin1String("--bpm-range="))) {
+            const auto range = parseBpmRange(valueOf(arg, i).value_or(QString()));
+            if (const auto* error = std::get_if<UsageError>(&range))
+                return *error;
+            run.bpmRange = std::get<BpmRange>(range);
         } else if (arg == QLatin1String("--key-format") || arg.startsWith(QLatin1String("--key-format="))) {
-            QString value;
-            if (arg.contains(QLatin1Char('=')))
-                value = arg.mid(13);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            else
+            const std::optional<QString> given = valueOf(arg, i);
+            if (!given)
                 return UsageError{QStringLiteral("--key-format needs standard, wheel or both")};
+            const QString& value = *given;
             const auto format = parseKeyFormat(value);
             if (!format)
                 return UsageError{QStringLiteral("--key-format needs standard, wheel or both, not '%1'").arg(value)};
@@ -114,7 +139,7 @@ Parsed parse(const QStringList& arguments)
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--quiet] [--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  "
+    return QStringLiteral("usage: zovra-cli [--csv | --json] [--jobs N] [--bpm-range LOW-HIGH] [--quiet] [--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  "
                           "(--help for more)");
 }
 
@@ -135,7 +160,8 @@ QString helpText()
         "\n"
         "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
         "leaves no CSV line and is named on standard error with its reason:\n"
-        "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+        "unreadable (not decodable), cannot be opened and the system's reason\n"
+        "(Permission denied), or too short (1.5 s of audio or less).\n"
         "So is, with the system's reason, a path that does not exist or cannot\n"
         "be read, and anything a folder walk leaves out for a reason other than\n"
         "its name (a folder it cannot read, a path too long, a dangling link or\n"
@@ -145,24 +171,43 @@ QString helpText()
         "they keep control characters and backslashes as they are, and show a\n"
         "byte that is not UTF-8 (an old Latin-1 name) as U+FFFD, as the window's\n"
         "CSV export does. For the exact bytes, to open such a file, use --json's url.\n"
-        "A progress line is shown on standard error when it is a terminal.\n"
+        "A progress line is shown on standard error when it is a terminal, and\n"
+        "at the end a summary (\"158 analysed, 3 failed, 38 not audio\"; not audio\n"
+        "counts the files named, not those a folder walk passes over).\n"
         "\n"
         "Options:\n"
         "  --csv          CSV on standard output (the default): the header\n"
         "                 File,Key,Wheel,BPM,Alt Key,Length,Path, then one line per\n"
         "                 analysed file; File (the name) and Path as text, always\n"
         "                 in double quotes.\n"
-        "  --json         one JSON object per line and per file:\n"
+        "  --json         one JSON object per line and per path, so that every\n"
+        "                 file's fate is told:\n"
         "                   path (as text), url (the path as a file: URL with every\n"
         "                   byte kept: percent-decoding what follows file:// gives\n"
         "                   the exact name, %E9 for a Latin-1 e-acute),\n"
-        "                   state (\"done\" or \"failed\"), and when done:\n"
+        "                   state, and when \"done\":\n"
         "                   pitchClass (0-11, 0 = C), isMinor, keyStrength (0-1),\n"
         "                   altPitchClass, altIsMinor, bpm (unrounded, 0 = none found),\n"
+        "                   bpmDetected (with --bpm-range),\n"
         "                   duration (seconds), key, altKey, wheel, bpmText, lengthText;\n"
-        "                   when failed: reason (\"unreadable\" or \"tooShort\").\n"
+        "                   when \"failed\" in its analysis: reason (\"unreadable\" or\n"
+        "                   \"tooShort\"), and detail (the system's reason) when it\n"
+        "                   could not be opened; for a path that gives no result,\n"
+        "                   first: state \"missing\" (a path named that does not\n"
+        "                   exist), \"skipped\" (reason \"not audio\" for a file\n"
+        "                   named, or \"already tagged\" with --write-tags) or\n"
+        "                   \"failed\" (a folder or file a walk could not read, the\n"
+        "                   reason the system's: \"Permission denied\").\n"
+        "  --bpm-range LOW-HIGH\n"
+        "                 double or halve each tempo until it lies from LOW to HIGH,\n"
+        "                 where it can (a range narrower than an octave may hold\n"
+        "                 neither): 85-175 suits most dance music, 160-200 drum &\n"
+        "                 bass. The CSV, the JSON and the tags then show that tempo;\n"
+        "                 JSON's bpmDetected keeps the tempo as found.\n"
         "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
         "                 at least 2). Results still come out in input order.\n"
+        "                 The analyses run at nice 10, below normal priority, so\n"
+        "                 that a DJ program playing meanwhile keeps the processor.\n"
         "  --write-tags   after each file is analysed, write its key and tempo into\n"
         "                 the file's own tags (see Tags below).\n"
         "  --key-format F with --write-tags, the key as: standard (Am, F#m, Bb; the\n"
@@ -172,8 +217,10 @@ QString helpText()
         "                 change (old -> new) and write nothing.\n"
         "  --overwrite    with --write-tags: replace a key or tempo a file already\n"
         "                 holds (kept otherwise).\n"
-        "  -q, --quiet    no progress line on standard error, and no line for each\n"
-        "                 file whose tags were written or already held the values.\n"
+        "  -q, --quiet    no progress line or summary on standard error, and with\n"
+        "                 --write-tags only the failures: no line for a file whose\n"
+        "                 tags were written, already held the values, were kept or\n"
+        "                 skipped, or whose format holds no tags.\n"
         "  -h, --help     show this text.\n"
         "      --version  show the version.\n"
         "  --             end of options; what follows are paths.\n"
@@ -192,6 +239,8 @@ QString helpText()
         "    M4A, MP4, M4B, ALAC   ----:com.apple.iTunes:initialkey and tmpo;\n"
         "                          comment: \u00a9cmt\n"
         "    AAC (ADTS), CAF       not tagged: the format has no tag block TagLib writes\n"
+        "  A file without tonal content (digital silence) gets no key, and a note\n"
+        "  says so; its CSV and JSON lines show the analysis as it is.\n"
         "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
         "  --key-format both, the comment takes the wheel code only beside a key\n"
         "  that is written, and only when it is empty or holds nothing but a wheel\n"
@@ -202,6 +251,10 @@ QString helpText()
         "  through to the disk, given the original's permissions, owner, group and\n"
         "  extended attributes, and renamed over the original; its modification\n"
         "  time becomes the time of the write, so that DJ programs and backups see\n"
+        "  the change. Interrupted (SIGINT, SIGTERM, SIGHUP), the run removes the\n"
+        "  copy it was making; a copy a killed run left (.NAME.zovra-XXXXXX.tmp) is\n"
+        "  removed by the next run writing into its folder, once a minute old and\n"
+        "  open nowhere, and named.\n"
         "  the change. A link is followed and stays a link. A file whose tags\n"
         "  already hold the values is not touched. A file that is read-only, has\n"
         "  other hard links, changed while it was analysed, or that TagLib cannot\n"
@@ -211,15 +264,17 @@ QString helpText()
         "  Each written file is named on standard error with its changes.\n"
         "\n"
         "Exit status:\n"
-        "  0  every file was analysed (and with --write-tags, tagged or already\n"
-        "     holding its values)\n"
-        "  1  a file failed, a path or folder could not be read, with\n"
-        "     --write-tags a file was left alone or is of a format without tags,\n"
-        "     or standard output could not be written or closed: a full disk, a\n"
-        "     reader that went away (a closed pipe), a file system that reports\n"
-        "     the loss only at close. The run stops at the first write that fails,\n"
-        "     with \"zovra-cli: standard output: \" and the reason on standard error.\n"
+        "  0  every file was analysed or, with --write-tags, already tagged; and\n"
+        "     with --write-tags its tags are written, already hold the values, or\n"
+        "     its format holds no tags (named \"not tagged\", not a failure)\n"
+        "  1  a file failed, a path named is missing, a path or folder could not be\n"
+        "     read, or with --write-tags a file was left alone\n"
         "  2  bad usage\n"
+        "  3  standard output could not be written or closed, so the results are\n"
+        "     not all there: a full disk, a reader that went away (a closed pipe),\n"
+        "     a file system that reports the loss only at close. The run stops at\n"
+        "     the first write that fails, with \"zovra-cli: standard output: \" and\n"
+        "     the reason on standard error.\n"
         "\n"
         "Examples:\n"
         "  $ zovra-cli ~/Music/Set > set.csv\n"

@@ -3,14 +3,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-Result<FileIdentity, Failure> FileIdentity::of(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return Failure::system("cannot be looked at", errno);
-    return of(status);
-}
-
 FileIdentity FileIdentity::of(const struct stat& status)
 {
     return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};

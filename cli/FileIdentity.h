@@ -17,8 +17,6 @@ struct FileIdentity {
     off_t size = 0;
     timespec modified{};
 
-    // Links followed; the failure is "cannot be looked at: " and the reason.
-    static Result<FileIdentity, Failure> of(const std::filesystem::path& path);
     static FileIdentity of(const struct stat& status);
 
     // Done when `now` (or the file at `path` now) is still this file;

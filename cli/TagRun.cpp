@@ -3,6 +3,7 @@
 #include "cli/TagWriter.h"
 #include "cli/TerminalText.h"
 #include "files/LocalPath.h"
+#include "files/ReplacementFile.h"
 
 #include <optional>
 
@@ -47,6 +48,18 @@ void TagRun::sayAlreadyTagged(const QString& path, const AlreadyTagged& tags) co
                         + shown(tags.bpmField) + " \"" + shown(tags.bpm) + "\" (--overwrite replaces them)");
 }
 
+void TagRun::removeLeftovers(const std::filesystem::path& target)
+{
+    const QString folder = LocalPath::fromFileSystem(target.parent_path());
+    if (m_foldersCleared.contains(folder))
+        return;
+    m_foldersCleared.insert(folder);
+    // A minute: a copy that is still being written changes more often, and
+    // one open in any process is kept whatever its age.
+    for (const QString& removed : ReplacementFile::removeLeftovers(folder, std::chrono::minutes(1)))
+        m_say(removed, "removed, a copy left by an interrupted run");
+}
+
 bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
 {
     std::optional<TagWriter::Inspection> before;
@@ -61,8 +74,10 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         m_say(path, "left alone: could not be looked at before its analysis");
         return false;
     }
-    const TagWriter::Outcome outcome = TagWriter::write(*before, TagValues::from(analysis, m_options.keyFormat),
-                                                        {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
+    if (!m_options.dryRun && before->found)
+        removeLeftovers(before->target);
+    const TagValues::Wanted wanted = TagValues::from(analysis, m_options.keyFormat);
+    const TagWriter::Outcome outcome = TagWriter::write(*before, wanted, {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
 
     const bool quiet = m_options.quiet;
     const auto say = [&](const QByteArray& what) { m_say(path, what); };
@@ -82,12 +97,14 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
         say("would write: " + changesText(outcome.changes));
         return true;
     case TagWriter::Status::unchanged:
-        if (!quiet)
+        // Kept values and a missing key have been named already.
+        if (!quiet && outcome.kept.empty() && wanted.key)
             say("tags already hold these values");
         return true;
-    case TagWriter::Status::notTagged:
-        say("not tagged: " + shown(outcome.reason));
-        return false;
+    case TagWriter::Status::notTagged: // the format's, not a failure
+        if (!quiet)
+            say("not tagged: " + shown(outcome.reason));
+        return true;
     case TagWriter::Status::leftAlone:
         say("left alone: " + shown(outcome.reason));
         return false;

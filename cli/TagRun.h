@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,8 @@
 // costs little more than reading its tags. write() runs on the delivering
 // thread, once per analysed file: tags go only into the content they were
 // found from, and each file's look is forgotten once its tags are written.
+// Before the first file of a folder is written, the copies that a killed or
+// crashed run left there are removed, and named.
 class TagRun {
 public:
     // Says one thing about one file on standard error.
@@ -51,6 +54,10 @@ public:
 private:
     const CliOptions::Run& m_options;
     Say m_say;
+    // Once per folder written into: what interrupted runs left there.
+    void removeLeftovers(const std::filesystem::path& target);
+
     std::mutex m_mutex; // guards m_looks
     QHash<QString, TagWriter::Inspection> m_looks;
+    QSet<QString> m_foldersCleared; // delivering thread only
 };

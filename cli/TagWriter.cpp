@@ -69,7 +69,10 @@ std::vector<std::pair<Field, std::string>> targets(const Inspection& file, const
         else
             fields.emplace_back(field, value);
     };
-    take(Field::key, wanted.key);
+    if (wanted.key)
+        take(Field::key, *wanted.key);
+    else
+        outcome.note = "no key written: it holds no tonal content";
     if (wanted.bpm)
         take(Field::bpm, *wanted.bpm);
     const bool keyWritten = !fields.empty() && fields.front().first == Field::key;

@@ -7,4 +7,12 @@ namespace AnalysisWorkers {
 
 int defaultCount(int cores);
 
+// Analyses yield the processor to the window, a DJ program playing, a screen
+// reader and the user's other programs, and still take every idle cycle.
+inline constexpr int niceValue = 10;
+
+// Moves the calling thread (Linux keeps a nice value per thread) to
+// niceValue. A refusal (a process already below that) changes only the share.
+void lowerThisThread();
+
 } // namespace AnalysisWorkers

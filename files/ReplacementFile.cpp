@@ -1,8 +1,11 @@
 #include "files/ReplacementFile.h"
 
 #include "files/LocalPath.h"
+#include "files/PendingTemporaries.h"
 
 #include <QRandomGenerator>
+
+#include <chrono>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,10 +36,14 @@ QByteArray folderOf(const QByteArray& path)
 
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype kRandomLength = 6;
+constexpr char kMark[] = ".zovra-";
+constexpr char kSuffix[] = ".tmp";
+
 QByteArray randomPart()
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray part(8, '\0');
+    QByteArray part(kRandomLength, '\0');
     for (char& c : part)
         c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
     return part;
@@ -62,10 +70,10 @@ Result<ReplacementFile, Failure> ReplacementFile::create(const QString& target)
     const QByteArray folder = folderOf(file.m_target);
     auto folderFd = FileDescriptor::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (!folderFd)
-        return file.fail("open folder", folderFd.error().error);
+        return file.fail("create", folderFd.error().error);
     file.m_folder = std::move(folderFd).value();
     file.m_targetName = nameOf(file.m_target);
-    const QByteArray stem = "." + file.m_targetName.left(kLongestKeptName) + '.';
+    const QByteArray stem = "." + file.m_targetName.left(kLongestKeptName) + kMark;
 
     // Only a regular file gives its mode: a link put in its place meanwhile
     // must not make the temporary readable by all.
@@ -74,13 +82,14 @@ Result<ReplacementFile, Failure> ReplacementFile::create(const QString& target)
                            && S_ISREG(existing.st_mode);
 
     for (int attempt = 0; attempt < kNameAttempts && !file.m_fd.isOpen(); ++attempt) {
-        const QByteArray candidate = stem + randomPart() + ".tmp";
+        const QByteArray candidate = stem + randomPart() + kSuffix;
         // The kernel applies the umask (and a folder's default ACL) to 0666.
         auto fd = FileDescriptor::openIn(file.folder(), candidate.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
         if (fd) {
             file.m_fd = std::move(fd).value();
             file.m_temporaryName = candidate;
             file.m_temporary = folder + "/" + candidate;
+            file.m_pendingSlot = PendingTemporaries::add(file.m_temporary.constData());
         } else if (fd.error().error != EEXIST) {
             return file.fail("create", fd.error().error);
         }
@@ -100,7 +109,8 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       m_folder(std::move(other.m_folder)),
       m_targetName(std::move(other.m_targetName)),
       m_temporaryName(std::move(other.m_temporaryName)),
-      m_fd(std::move(other.m_fd))
+      m_fd(std::move(other.m_fd)),
+      m_pendingSlot(std::exchange(other.m_pendingSlot, -1))
 {
 }
 
@@ -114,6 +124,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
         m_targetName = std::move(other.m_targetName);
         m_temporaryName = std::move(other.m_temporaryName);
         m_fd = std::move(other.m_fd);
+        m_pendingSlot = std::exchange(other.m_pendingSlot, -1);
     }
     return *this;
 }
@@ -189,6 +200,7 @@ Result<void, Failure> ReplacementFile::commit(const TargetCheck& stillTarget)
                 return Failure{"the file was replaced while its copy took its place"};
             }
             m_temporary.clear();
+            PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
             ::unlinkat(folder(), m_temporaryName.constData(), 0); // the old file, now under the temporary's name
             renamed = true;
         } else if (errno != EINVAL && errno != ENOSYS) { // EINVAL: a file system that cannot exchange
@@ -199,6 +211,7 @@ Result<void, Failure> ReplacementFile::commit(const TargetCheck& stillTarget)
         if (::renameat(folder(), m_temporaryName.constData(), folder(), m_targetName.constData()) != 0)
             return fail("rename", errno);
         m_temporary.clear();
+        PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
         if (!isMine(m_targetName))
             return Failure{"another file took the temporary's name, and then the target's"};
     }
@@ -222,6 +235,7 @@ void ReplacementFile::discard()
         m_temporary.clear();
         ::unlinkat(folder(), m_temporaryName.constData(), 0);
     }
+    PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
 }
 
 Result<void, Failure> replaceFileContents(const QString& target, QByteArrayView bytes)
@@ -232,4 +246,56 @@ Result<void, Failure> replaceFileContents(const QString& target, QByteArrayView 
     if (auto written = file.value().write(bytes); !written)
         return written;
     return file.value().commit();
+}
+
+bool ReplacementFile::isTemporaryName(QByteArrayView name)
+{
+    // "." NAME ".zovra-" six letters or digits ".tmp"
+    const qsizetype tail = qsizetype(sizeof kMark - 1) + kRandomLength + qsizetype(sizeof kSuffix - 1);
+    if (name.size() < 2 + tail || name.front() != '.' || !name.endsWith(kSuffix))
+        return false;
+    const QByteArrayView random = name.sliced(name.size() - qsizetype(sizeof kSuffix - 1) - kRandomLength, kRandomLength);
+    if (!name.sliced(name.size() - tail).startsWith(kMark))
+        return false;
+    for (const char c : random)
+        if (!std::strchr(kLetters, c) || c == '\0')
+            return false;
+    return true;
+}
+
+QStringList ReplacementFile::removeLeftovers(const QString& folder, std::chrono::seconds minAge)
+{
+    QStringList removed;
+    const QByteArray bytes = LocalPath::toBytes(folder);
+    auto dir = FileDescriptor::open(bytes.constData(), O_RDONLY | O_DIRECTORY);
+    if (!dir)
+        return removed;
+    DIR* entries = ::fdopendir(::dup(dir.value().get()));
+    if (!entries)
+        return removed;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArrayView name(entry->d_name);
+        if (!isTemporaryName(name))
+            continue;
+        struct stat status {};
+        if (::fstatat(dir.value().get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
+        if (now - modified < minAge)
+            continue;
+        // A write lease is granted only while no other process has the file
+        // open: a run still writing it keeps it. Where leases are not
+        // supported (network file systems), the age alone decides.
+        auto held = FileDescriptor(::openat(dir.value().get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!held.isOpen())
+            continue;
+        if (::fcntl(held.get(), F_SETLEASE, F_WRLCK) != 0 && errno == EAGAIN)
+            continue;
+        if (::unlinkat(dir.value().get(), entry->d_name, 0) == 0)
+            removed.append(LocalPath::fromBytes(bytes + '/' + entry->d_name));
+        ::fcntl(held.get(), F_SETLEASE, F_UNLCK);
+    }
+    ::closedir(entries);
+    return removed;
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 #include <functional>
 
@@ -17,7 +20,8 @@
 // folder, checking every step: network and FUSE file systems report
 // write-back errors and quota only at fsync or close, and a rename after an
 // unchecked close can replace a good file with an empty one. Until the rename
-// the target is untouched; a temporary left uncommitted is removed.
+// the target is untouched; a temporary left uncommitted is removed, and so is
+// one pending when the process is interrupted (PendingTemporaries).
 //
 // The folder is opened once; the temporary is created, renamed and removed
 // relative to that descriptor, so a folder renamed or a link swapped in for a
@@ -67,6 +71,15 @@ public:
     using TargetCheck = std::function<Result<void, Failure>(const struct stat& target)>;
     Result<void, Failure> commit(const TargetCheck& stillTarget);
 
+    // Names a temporary of this class: "." NAME ".zovra-" six letters or
+    // digits ".tmp". Hidden, so that folder walks pass over it.
+    static bool isTemporaryName(QByteArrayView name);
+
+    // Removes from `folder` the temporaries an earlier process left (killed,
+    // crashed, or its machine lost power), each last changed at least
+    // `minAge` ago and open in no other process; the paths removed.
+    static QStringList removeLeftovers(const QString& folder, std::chrono::seconds minAge);
+
 private:
     explicit ReplacementFile(QByteArray target) : m_target(std::move(target)) {}
     Failure fail(const char* step, int error);
@@ -78,6 +91,7 @@ private:
     QByteArray m_targetName;
     QByteArray m_temporaryName;
     FileDescriptor m_fd;
+    int m_pendingSlot = -1; // in PendingTemporaries, while the temporary exists
 };
 
 // The whole of `bytes` as the new contents of `target`, through a

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto decodedBefore = Engine::decode(path);
     const TagValues::Wanted wanted{"F#m", "128", "11A"};
 
-    const TagWriter::Outcome outcome = TagWriter::write(TagWriter::inspect(path), wanted, {});
+    const TagWriter::Outcome outcome = TagWriter::write(TagWriter::inspect(path), wanted, {.overwrite = true});
     check(std::distance(std::filesystem::directory_iterator(FuzzInputFile::folder()),
                         std::filesystem::directory_iterator())
               == 1,

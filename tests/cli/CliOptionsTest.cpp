@@ -71,6 +71,20 @@ TEST(CliOptions, TagWritingOptionsParse)
     }
 }
 
+TEST(CliOptions, BpmRangeParsesLowThenHigh)
+{
+    EXPECT_FALSE(std::get<CliOptions::Run>(CliOptions::parse({"a"})).bpmRange);
+    for (const QStringList& args : {QStringList{"--bpm-range", "85-175", "a"}, QStringList{"a", "--bpm-range=85-175"}}) {
+        const auto range = std::get<CliOptions::Run>(CliOptions::parse(args)).bpmRange;
+        ASSERT_TRUE(range) << args.join(' ').toStdString();
+        EXPECT_EQ(range->low, 85);
+        EXPECT_EQ(range->high, 175);
+    }
+    const auto decimal = std::get<CliOptions::Run>(CliOptions::parse({"--bpm-range", "87.5-175.5", "a"})).bpmRange;
+    ASSERT_TRUE(decimal);
+    EXPECT_EQ(decimal->low, 87.5);
+}
+
 TEST(CliOptions, HelpAndVersionWinOverEverythingBeforeThem)
 {
     EXPECT_TRUE(std::holds_alternative<CliOptions::ShowHelp>(CliOptions::parse({"--help"})));
@@ -102,6 +116,12 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "--dry-run"}, "--write-tags"},
         {{"a", "--key-format", "wheel"}, "--write-tags"},
         {{"a", "--overwrite"}, "--overwrite needs --write-tags"},
+        {{"a", "--bpm-range"}, "LOW-HIGH"},
+        {{"a", "--bpm-range", "175-85"}, "'175-85'"},
+        {{"a", "--bpm-range", "85"}, "'85'"},
+        {{"a", "--bpm-range", "0-175"}, "'0-175'"},
+        {{"a", "--bpm-range", "-85-175"}, "'-85-175'"},
+        {{"a", "--bpm-range=fast-faster"}, "'fast-faster'"},
         {{"a", "--write-tags", "--key-format"}, "standard, wheel or both"},
         {{"a", "--write-tags", "--key-format", "camelot"}, "'camelot'"},
         {{"a", "--write-tags", "--key-format=Wheel"}, "'Wheel'"},

@@ -1,6 +1,7 @@
 #include "files/ReplacementFile.h"
 
 #include "files/LocalPath.h"
+#include "files/PendingTemporaries.h"
 #include "tests/support/FaultyMount.h"
 
 #include <QDir>
@@ -9,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +199,80 @@ TEST(ReplacementFileOnFaultyMount, AWellBehavedMountIsReplaced)
     EXPECT_TRUE(replaced) << replaced.error().reason;
     EXPECT_EQ(contentsOf(mount.path("old.csv")), "new\n");
     EXPECT_EQ(namesIn(mount.folder()), QStringList{"old.csv"});
+}
+
+// In a child: a temporary made, then the signal. Each signal the child
+// catches removes the temporary and still ends it by that signal; one it was
+// started ignoring stays ignored.
+TEST_F(ReplacementFileTest, AnInterruptRemovesThePendingTemporaryAndStillEndsTheProcess)
+{
+    writeFile(at("song.mp3"), "old\n");
+    struct Case {
+        int signal;
+        bool ignoredAtStart;
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+        SCOPED_TRACE(strsignal(c.signal));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.ignoredAtStart)
+                std::signal(c.signal, SIG_IGN);
+            PendingTemporaries::removeOnInterrupt();
+            auto file = ReplacementFile::create(at("song.mp3"));
+            if (!file || !file.value().write("half"))
+                ::_exit(3);
+            ::raise(c.signal);
+            ::_exit(c.ignoredAtStart ? 0 : 4); // leaves the temporary: no destructor runs
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ignoredAtStart) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an ignored signal ended it";
+            EXPECT_EQ(namesIn(dir.path()).size(), 2) << "the _exit leaves the temporary";
+            for (const QString& name : namesIn(dir.path()))
+                if (name != "song.mp3")
+                    QFile::remove(at(name));
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"song.mp3"});
+        EXPECT_EQ(contentsOf(at("song.mp3")), "old\n");
+    }
+}
+
+// What a killed run left: removed when it is a temporary of ours by its name,
+// a minute old and open nowhere; anything else stays.
+TEST_F(ReplacementFileTest, LeftoversOfAKilledRunAreRecognisedAndRemoved)
+{
+    const auto aged = [&](const QString& name, int seconds) {
+        writeFile(at(name), "x");
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(at(name)).constData(), times, 0);
+    };
+    aged(".song.mp3.zovra-Ab3dE9.tmp", 120);
+    aged(".other.flac.zovra-000000.tmp", 120);
+    aged(".young.mp3.zovra-Ab3dE9.tmp", 10); // a run may still be writing it
+    aged(".held.mp3.zovra-Ab3dE9.tmp", 120); // open: a run is writing it
+    aged(".song.mp3.zovra-Ab3dE.tmp", 120);  // not our pattern
+    aged(".song.mp3.Ab3dE9xy.tmp", 120);     //
+    aged("song.mp3.zovra-Ab3dE9.tmp", 120);  // not hidden: the user's
+    aged(".song.mp3.zovra-Ab3d-9.tmp", 120); //
+    QFile held(at(".held.mp3.zovra-Ab3dE9.tmp"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+
+    const QStringList removed = ReplacementFile::removeLeftovers(dir.path(), std::chrono::minutes(1));
+    EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()),
+              (QSet<QString>{at(".song.mp3.zovra-Ab3dE9.tmp"), at(".other.flac.zovra-000000.tmp")}));
+    EXPECT_EQ(namesIn(dir.path()),
+              (QStringList{".held.mp3.zovra-Ab3dE9.tmp", ".song.mp3.Ab3dE9xy.tmp", ".song.mp3.zovra-Ab3d-9.tmp",
+                           ".song.mp3.zovra-Ab3dE.tmp", ".young.mp3.zovra-Ab3dE9.tmp", "song.mp3.zovra-Ab3dE9.tmp"}));
+
+    // What it makes itself has the same pattern.
+    auto made = ReplacementFile::create(at("song.mp3"));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(ReplacementFile::isTemporaryName(QFileInfo(made.value().temporaryPath()).fileName().toUtf8()));
 }
 
 } // namespace
