@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace SameAudio {
 
@@ -55,10 +56,16 @@ Decoded decode(const FileDescriptor& file)
 
 Result<void, Failure> check(const FileDescriptor& original, const FileDescriptor& copy)
 {
-    const Decoded before = decode(original);
+    // Side by side: the writer runs on the one thread that delivers results,
+    // which the analyses on every other core wait for.
+    Decoded before;
+    Decoded after;
+    {
+        const std::jthread other([&] { before = decode(original); });
+        after = decode(copy);
+    }
     if (!before.ok)
         return Failure{"its audio cannot be decoded, so a rewrite cannot be checked"};
-    const Decoded after = decode(copy);
     if (!after.ok)
         return Failure{"TagLib's rewrite would make its audio undecodable"};
     if (after.print.count() != before.print.count() || after.seconds != before.seconds)
