@@ -1,5 +1,6 @@
 #include "cli/ReplacementCopy.h"
 
+#include "cli/FileCopy.h"
 #include "files/LocalPath.h"
 
 #include <cerrno>
@@ -13,42 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The whole file, through the kernel's copy where the file system has one,
-// through read and write where not. A file that ends early changed meanwhile.
-int copyAll(int from, int to, off_t size)
-{
-    off_t done = 0;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    while (done < size) {
-        ssize_t n = 0;
-        if (kernelCopy) {
-            n = ::copy_file_range(from, nullptr, to, nullptr, size_t(size - done), 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
-            buffer.resize(1 << 20);
-            n = ::read(from, buffer.data(), buffer.size());
-            for (ssize_t written = 0; n > 0 && written < n;) {
-                const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
-                if (w < 0 && errno != EINTR)
-                    return errno;
-                written += w < 0 ? 0 : w;
-            }
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ESTALE;
-        done += n;
-    }
-    return 0;
-}
 
 // The user's attributes and the access control list; the security
 // namespace belongs to the system's policy, which labels the new file itself.
@@ -109,7 +74,7 @@ Result<ReplacementCopy, Failure> ReplacementCopy::make(const std::filesystem::pa
         return Failure::system("cannot be looked at", errno);
     if (auto same = expected.confirm(status); !same)
         return same.error();
-    if (const int error = copyAll(copy.m_original.get(), copy.m_file.fd(), status.st_size); error != 0)
+    if (const int error = copyFileContents(copy.m_original.get(), copy.m_file.fd(), status.st_size); error != 0)
         return Failure::system("copying it failed", error);
     return copy;
 }

@@ -56,6 +56,7 @@ private:
     Say m_say;
     // Once per folder written into: what interrupted runs left there.
     void removeLeftovers(const std::filesystem::path& target);
+    TagWriter::Options writerOptions() const;
 
     std::mutex m_mutex; // guards m_looks
     QHash<QString, TagWriter::Inspection> m_looks;

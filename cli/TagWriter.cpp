@@ -1,5 +1,6 @@
 #include "cli/TagWriter.h"
 
+#include "cli/FileCopy.h"
 #include "cli/ReplacementCopy.h"
 #include "cli/SameAudio.h"
 #include "cli/TagFile.h"
@@ -7,6 +8,7 @@
 
 #include <taglib/tdebuglistener.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -115,6 +117,60 @@ bool sameBytes(const FileDescriptor& fa, const std::vector<TagFile::Span>& aSpan
     return true;
 }
 
+using Fields = std::vector<std::pair<Field, std::string>>;
+
+// Sets `fields` through TagLib in the file open as `file`; the failure says
+// why, with the system's reason where a read or write failed.
+Result<void, Failure> edit(const FileDescriptor& file, TagFile::Format format, const Fields& fields)
+{
+    auto opened = TagFile::open(file.get(), format, TagFile::Access::readWrite);
+    if (!opened)
+        return Failure{"TagLib cannot read its copy"};
+    TagFile& tags = *opened.value();
+    for (const auto& [field, value] : fields)
+        tags.set(field, value);
+    const bool saved = tags.save();
+    if (const int error = tags.ioError(); error != 0)
+        return Failure::system("TagLib could not save its tags", error);
+    if (!saved)
+        return Failure{"TagLib could not save its tags"};
+    return {};
+}
+
+// The rehearsal of exactly this write, if one was made.
+const Rehearsal* rehearsed(const Inspection& file, const TagValues::Wanted& wanted, const Options& options)
+{
+    if (!file.rehearsal)
+        return nullptr;
+    const Rehearsal& r = *file.rehearsal;
+    const bool same = r.wanted.key == wanted.key && r.wanted.bpm == wanted.bpm
+                      && r.wanted.wheelComment == wanted.wheelComment && r.options.dryRun == options.dryRun
+                      && r.options.overwrite == options.overwrite;
+    return same ? &r : nullptr;
+}
+
+// The unnamed copy of a rehearsal, in the file's own folder (so that the
+// kernel can share its blocks with the original); nothing when the file
+// system has no unnamed files or the file is no longer the one inspected.
+struct Scratch {
+    FileDescriptor original;
+    FileDescriptor copy;
+};
+
+std::optional<Scratch> scratchCopy(const Inspection& file)
+{
+    auto folder = FileDescriptor::open(file.target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (!folder)
+        return std::nullopt;
+    auto original = FileDescriptor::openIn(folder.value().get(), file.target.filename().c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat status {};
+    if (!original || ::fstat(original.value().get(), &status) != 0 || !file.identity.confirm(status))
+        return std::nullopt;
+    auto copy = FileDescriptor(::openat(folder.value().get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!copy.isOpen() || copyFileContents(original.value().get(), copy.get(), status.st_size) != 0)
+        return std::nullopt;
+    return Scratch{std::move(original).value(), std::move(copy)};
+}
 } // namespace
 
 bool Inspection::holdsKeyAndTempo() const { return holds(*this, Field::key) && holds(*this, Field::bpm); }
@@ -167,6 +223,33 @@ Inspection inspect(const std::filesystem::path& path)
     return file;
 }
 
+void rehearse(Inspection& file, const TagValues::Wanted& wanted, const Options& options)
+{
+    silenceTagLib();
+    file.rehearsal.reset();
+    if (options.dryRun || file.format == TagFile::Format::none || !file.found || !file.readable || !file.writable
+        || !file.safe || !file.audio || !file.properties)
+        return;
+    Outcome ignored;
+    const Fields fields = targets(file, wanted, options.overwrite, ignored);
+    if (std::none_of(fields.begin(), fields.end(),
+                     [&](const auto& field) { return file.value(field.first) != field.second; }))
+        return;
+    auto scratch = scratchCopy(file);
+    if (!scratch || !edit(scratch->copy, file.format, fields))
+        return;
+    Rehearsal r{wanted, options, std::nullopt, std::nullopt};
+    if (auto same = SameAudio::check(scratch->original, scratch->copy); !same) {
+        r.refused = same.error();
+    } else {
+        auto digest = FileDigest::of(scratch->copy);
+        if (!digest)
+            return;
+        r.proven = digest.value();
+    }
+    file.rehearsal = std::move(r);
+}
+
 Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const Options& options)
 {
     silenceTagLib();
@@ -203,6 +286,12 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
         return outcome;
     }
 
+    const Rehearsal* rehearsal = rehearsed(before, wanted, options);
+    if (rehearsal && rehearsal->refused)
+        return leftAlone(rehearsal->refused->reason);
+    if (rehearsal && !rehearsal->proven)
+        rehearsal = nullptr;
+
     auto made = ReplacementCopy::make(before.target, before.identity);
     if (!made)
         return leftAlone(made.error().reason);
@@ -210,19 +299,8 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
     // The copy is edited and read back through the descriptor its creation
     // returned: a name in a folder others may write can be swapped for a
     // link at any moment, and TagLib would follow it.
-    {
-        auto reopened = TagFile::open(copy.copy().get(), before.format, TagFile::Access::readWrite);
-        if (!reopened)
-            return leftAlone("TagLib cannot read its copy");
-        TagFile& edited = *reopened.value();
-        for (const auto& [field, value] : fields)
-            edited.set(field, value);
-        const bool saved = edited.save();
-        if (const int error = edited.ioError(); error != 0)
-            return leftAlone(Failure::system("TagLib could not save its tags", error).reason);
-        if (!saved)
-            return leftAlone("TagLib could not save its tags");
-    }
+    if (auto edited = edit(copy.copy(), before.format, fields); !edited)
+        return leftAlone(edited.error().reason);
     // Read back afresh, so that what is compared is what the copy holds.
     {
         auto readBack = TagFile::open(copy.copy().get(), before.format, TagFile::Access::readOnly);
@@ -237,8 +315,12 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
             || !sameBytes(copy.original(), *before.audio, copy.copy(), *writtenAudio))
             return leftAlone("the rewritten copy's audio differs from the original's");
     }
-    if (auto same = SameAudio::check(copy.original(), copy.copy()); !same)
-        return leftAlone(same.error().reason);
+    // The decode that proves the audio unchanged, unless the rehearsal on the
+    // analysing worker made it already and this copy came out as that one.
+    const auto digest = rehearsal ? FileDigest::of(copy.copy()) : Result<FileDigest, Failure>(Failure{});
+    if (!digest || digest.value() != *rehearsal->proven)
+        if (auto same = SameAudio::check(copy.original(), copy.copy()); !same)
+            return leftAlone(same.error().reason);
 
     if (auto committed = copy.commit(); !committed) {
         if (!copy.replaced())

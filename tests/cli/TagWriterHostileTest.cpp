@@ -130,7 +130,10 @@ std::string m4aWithUdtaFirstAndStrayStco(const std::string& m4a)
 }
 
 // A file the writer leaves alone keeps every byte; a file it writes decodes
-// to the very samples it decoded to before.
+// to the very samples it decoded to before. So whether the decode is made at
+// the write, or by the rehearsal on the analysing worker, or the rehearsal
+// found on record does not match the copy the write makes (and the write
+// decodes again).
 TEST_F(TagWriterHostile, ARewriteThatWouldChangeTheDecodedAudioIsLeftAloneAndNamed)
 {
     struct Case {
@@ -139,30 +142,47 @@ TEST_F(TagWriterHostile, ARewriteThatWouldChangeTheDecodedAudioIsLeftAloneAndNam
         std::function<std::string(const std::string&)> make;
         const char* reason; // what the writer must say; null where writing is fine as long as the audio stays
     };
+    const auto asItIs = [](const std::string& bytes) { return bytes; };
     const Case cases[] = {
+        {"plain.wav", "tone.wav", asItIs, nullptr},
         {"zero-size.wav", "tone.wav", wavWithDataSizeZero, "length"},
         {"past-the-end.m4a", "aac.m4a", m4aWithLastSamplePastTheEnd, nullptr},
         {"udta-first.m4a", "aac.m4a", m4aWithUdtaFirstAndStrayStco, "stco"},
     };
+    enum class Proof {
+        atTheWrite,
+        rehearsed,
+        rehearsalOfAnotherCopy,
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string before = c.make(bytesOf(c.from));
-        const fs::path file = files().write(c.name, before);
-        const auto decoded = Engine::decode(file);
-        ASSERT_TRUE(decoded.ok()) << "the fixture must play";
+        for (const Proof proof : {Proof::atTheWrite, Proof::rehearsed, Proof::rehearsalOfAnotherCopy}) {
+            SCOPED_TRACE(std::string(c.name) + ", proof " + std::to_string(int(proof)));
+            const std::string before = c.make(bytesOf(c.from));
+            const fs::path file = files().write(c.name, before);
+            const auto decoded = Engine::decode(file);
+            ASSERT_TRUE(decoded.ok()) << "the fixture must play";
 
-        const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), kWanted, {});
-        if (c.reason) {
-            EXPECT_EQ(o.status, Status::leftAlone);
-            EXPECT_NE(o.reason.find(c.reason), std::string::npos) << o.reason;
-        }
-        if (o.status == Status::written) {
-            const auto after = Engine::decode(file);
-            ASSERT_TRUE(after.ok());
-            EXPECT_EQ(after.value().samples, decoded.value().samples);
-            EXPECT_EQ(after.value().duration, decoded.value().duration);
-        } else {
-            EXPECT_EQ(readBytes(file), before);
+            TagWriter::Inspection look = TagWriter::inspect(file);
+            if (proof == Proof::rehearsed)
+                TagWriter::rehearse(look, kWanted, {});
+            if (proof == Proof::rehearsalOfAnotherCopy)
+                look.rehearsal = TagWriter::Rehearsal{kWanted, {}, FileDigest{1, 2}, std::nullopt};
+            const TagWriter::Outcome o = TagWriter::write(look, kWanted, {});
+            if (c.reason) {
+                EXPECT_EQ(o.status, Status::leftAlone);
+                EXPECT_NE(o.reason.find(c.reason), std::string::npos) << o.reason;
+            }
+            if (std::string_view(c.name) == "plain.wav") {
+                EXPECT_EQ(o.status, Status::written) << o.reason;
+            }
+            if (o.status == Status::written) {
+                const auto after = Engine::decode(file);
+                ASSERT_TRUE(after.ok());
+                EXPECT_EQ(after.value().samples, decoded.value().samples);
+                EXPECT_EQ(after.value().duration, decoded.value().duration);
+            } else {
+                EXPECT_EQ(readBytes(file), before);
+            }
         }
     }
 }
