@@ -13,7 +13,8 @@
 
 // Puts a key and a tempo into a file's own tags with TagLib, losing nothing:
 // only the fields below change, every other tag, picture and frame stays, and
-// the audio's bytes are compared before the result replaces the original.
+// the audio's bytes are compared, and the copy decoded against the original,
+// before the result replaces the original.
 //
 //   MP3, WAV, AIFF/AIFC  ID3v2 TKEY, TBPM (and COMM for the wheel code);
 //                        an existing tag keeps its version (2.3 or 2.4), a
