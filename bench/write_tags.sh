@@ -50,14 +50,11 @@ printf 'extra per file with --write-tags: wall %.1f ms, CPU %.1f ms (%d files)\n
 # The weekly re-run: every file holds a key and a tempo now.
 restore
 "$cli" --quiet --write-tags "$folder/set" >/dev/null
-cp -r "$folder/set" "$folder/tagged"
-hyperfine --runs 3 --export-markdown "$folder/rerun.md" \
-  --prepare "rm -rf '$folder/set' && cp -r '$folder/untagged' '$folder/set' && sync" \
-  -n "first run" "'$cli' --quiet --write-tags '$folder/set'" >/dev/null
-hyperfine --runs 3 --export-markdown "$folder/rerun2.md" \
-  -n "re-run over tagged files" "'$cli' --quiet --write-tags '$folder/tagged'" >/dev/null
-cat "$folder/rerun.md"
-tail -n 1 "$folder/rerun2.md"
+rm -rf "$folder/tagged" && mv "$folder/set" "$folder/tagged" && sync
+hyperfine --runs 3 --prepare "rm -rf '$folder/set' && cp -r '$folder/untagged' '$folder/set'" \
+  -n "first run" "'$cli' --quiet --write-tags '$folder/set'" \
+  -n "re-run over tagged files" "'$cli' --quiet --write-tags '$folder/tagged'"
+rm -rf "$folder/tagged"
 
 # A cover of 40 MB: a PNG of noise, which does not compress.
 ffmpeg -nostdin -v error -y -f lavfi -i "nullsrc=s=5500x5500,geq=r='random(1)*255':g='random(2)*255':b='random(3)*255'" \

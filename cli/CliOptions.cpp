@@ -172,7 +172,7 @@ QString helpText()
         "byte that is not UTF-8 (an old Latin-1 name) as U+FFFD, as the window's\n"
         "CSV export does. For the exact bytes, to open such a file, use --json's url.\n"
         "A progress line is shown on standard error when it is a terminal, and\n"
-        "at the end a summary (\"158 analysed, 3 failed, 38 not audio\"; not audio\n"
+        "at the end a summary (\"158 analysed, 3 failed, 2 not audio\"; not audio\n"
         "counts the files named, not those a folder walk passes over).\n"
         "\n"
         "Options:\n"
