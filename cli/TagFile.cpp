@@ -452,7 +452,8 @@ TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
 
 Result<std::unique_ptr<TagFile>, Failure> TagFile::open(const std::filesystem::path& path, Format format)
 {
-    auto fd = FileDescriptor::open(path.c_str(), O_RDONLY);
+    // Non-blocking, so that a fifo under an audio name cannot hang the look.
+    auto fd = FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (!fd)
         return Failure::system("cannot be read", fd.error().error);
     return open(fd.value().get(), format, Access::readOnly);
