@@ -25,7 +25,7 @@ std::filesystem::path benchFile()
 {
     if (const char* given = std::getenv("ZOVRA_BENCH_M4A"))
         return given;
-    const auto path = std::filesystem::temp_directory_path() / "zovra-bench-4min-256k.m4a";
+    auto path = std::filesystem::temp_directory_path() / "zovra-bench-4min-256k.m4a";
     if (!std::filesystem::exists(path)) {
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=240"

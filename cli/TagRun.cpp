@@ -40,7 +40,7 @@ std::function<TagRun::Finding(const QString&)> TagRun::analyser(OrderedRun::Anal
             TagWriter::rehearse(look, TagValues::from(analysis.value(), m_options.keyFormat), writerOptions());
         {
             const std::lock_guard lock(m_mutex);
-            m_looks.insert(path, std::move(look));
+            m_looks.emplace(path, std::move(look));
         }
         return analysis;
     };

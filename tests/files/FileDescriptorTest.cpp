@@ -59,7 +59,7 @@ TEST(FileDescriptor, ClosesExactlyOnceWhoeverHoldsIt)
         FileDescriptor moved(std::move(opened).value());
         FileDescriptor second;
         second = std::move(moved);
-        EXPECT_FALSE(moved.isOpen());
+        EXPECT_FALSE(moved.isOpen()); // NOLINT(bugprone-use-after-move): the state a move leaves is the point
         EXPECT_TRUE(stillOpen(number));
     }
     EXPECT_FALSE(stillOpen(number)) << "closed with its last holder";
