@@ -1,15 +1,35 @@
 #include "app/instance/WindowActivation.h"
 
+#include "app/desktop/WaylandConnection.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHostInfo>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
@@ -66,10 +86,9 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
 
 void activateOnX11(QWidget& window, const QByteArray& startupId)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window.winId());
     const xcb_window_t root = rootOf(connection, id);
     if (root == XCB_WINDOW_NONE)
@@ -78,6 +97,66 @@ void activateOnX11(QWidget& window, const QByteArray& startupId)
         requestActivation(connection, id, root, time);
     endStartupSequence(connection, id, root, startupId);
     xcb_flush(connection);
+}
+
+// The ICCCM's WM_HINTS: nine 32-bit fields, the first the flags; bit 8 asks
+// for the user's attention.
+constexpr quint32 urgencyHint = 1u << 8;
+
+void setUrgency(QWidget& window, bool urgent)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    std::array<quint32, 9> hints{};
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, false, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, hints.size());
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->format == 32)
+            std::memcpy(hints.data(), xcb_get_property_value(reply),
+                        std::min(sizeof(hints), size_t(xcb_get_property_value_length(reply))));
+        std::free(reply);
+    }
+    hints[0] = urgent ? hints[0] | urgencyHint : hints[0] & ~urgencyHint;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        uint32_t(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+// Clears the urgency hint once the window has the focus, then goes.
+class UrgencyUntilActive : public QObject {
+public:
+    explicit UrgencyUntilActive(QWidget& window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+        setUrgency(window, true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::WindowActivate) {
+            setUrgency(m_window, false);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+void askForAttentionOnX11(QWidget& window)
+{
+    if (window.isActiveWindow() || window.findChild<UrgencyUntilActive*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new UrgencyUntilActive(window);
+}
+
+quint32 x11UserTime()
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? quint32(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("appusertime"))) : 0;
 }
 
 } // namespace
@@ -94,20 +173,46 @@ quint32 startupTime(const QByteArray& startupId)
     return ok ? time : 0;
 }
 
+QByteArray startupId(qint64 pid, const QByteArray& host, int sequence, quint32 userTime)
+{
+    // Only letters, digits and a few marks: the id travels unquoted in
+    // startup messages and environment variables.
+    QByteArray safeHost;
+    for (const char c : host)
+        safeHost += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
+    return "zovra-" + QByteArray::number(pid) + '-' + safeHost + '-' + QByteArray::number(sequence) + "_TIME"
+           + QByteArray::number(userTime);
+}
+
 void activate(QWidget& window, const QByteArray& token)
 {
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    // Qt's Wayland window presents this token, and takes it out of the
-    // environment, when it asks for activation.
-    if (wayland && !token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token);
+    if (WaylandConnection::active()) {
+        QWindow* handle = window.windowHandle();
+        if (!handle)
+            return;
+        const QByteArray presented = token.isEmpty() ? WaylandConnection::newActivationToken(handle) : token;
+        WaylandConnection::activate(*handle, presented);
+        return;
+    }
     window.raise();
     window.activateWindow();
-    // Not for a child process, nor for a later launch without a token of its own.
-    if (wayland)
-        qunsetenv("XDG_ACTIVATION_TOKEN");
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !token.isEmpty())
+    if (!onX11())
+        return;
+    if (token.isEmpty())
+        askForAttentionOnX11(window);
+    else
         activateOnX11(window, token);
+}
+
+QByteArray handOffToken(QWidget& window)
+{
+    if (WaylandConnection::active())
+        return WaylandConnection::newActivationToken(window.windowHandle());
+    if (!onX11())
+        return {};
+    static int handedOff = 0;
+    return startupId(QCoreApplication::applicationPid(), QHostInfo::localHostName().toUtf8(), ++handedOff,
+                     x11UserTime());
 }
 
 } // namespace WindowActivation
