@@ -2,6 +2,7 @@
 
 #include "app/window/FileMenu.h"
 #include "app/window/ScreenArea.h"
+#include "app/window/WindowClass.h"
 #include "app/chrome/ResizeGrip.h"
 #include "app/instance/WindowActivation.h"
 #include "app/chrome/WindowControls.h"
@@ -32,6 +33,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
     setAccessibleName(QStringLiteral("Zovra"));
+    WindowClass::matchDesktopEntry(*this);
     setGeometry(firstGeometry(ScreenArea::usable(*screen())));
     fitScreen();
 

@@ -112,6 +112,11 @@ first_pid=$!
 wait_for 120 has_window || fail "no window titled ZOVRA"
 wid=$(window_id)
 
+# The desktop finds the window's entry by its class.
+class=$(xprop -id "$wid" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "io.github.zovra.zovra", "io.github.zovra.zovra"' ] \
+  || fail "the window's class does not name its desktop entry: $class"
+
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1040x680" ] || fail "window is $size, not 1040x680"
 echo "window $wid is $size"
