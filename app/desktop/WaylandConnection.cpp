@@ -1,5 +1,7 @@
 #include "app/desktop/WaylandConnection.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -37,6 +39,37 @@ struct LastInput {
     quint32 serial = 0;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4 names the default seat and the serial of its latest event as
+// integration resources. Compositors judge a token by the serial of the
+// press that began the user's action, and a button acts on its release, so
+// the serial is taken as each press arrives.
+class PressSerials : public QObject {
+public:
+    quint32 last = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin)
+            && watched->isWindowType() && WaylandConnection::active() && native())
+            last = quint32(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")));
+        return false;
+    }
+};
+
+PressSerials* pressSerials = nullptr;
+
+void followPresses()
+{
+    pressSerials = new PressSerials;
+    pressSerials->setParent(qApp);
+    qApp->installEventFilter(pressSerials);
+}
+Q_COREAPP_STARTUP_FUNCTION(followPresses)
+#endif
+
 LastInput lastInput()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -44,10 +77,8 @@ LastInput lastInput()
         return {wayland->lastInputSeat(), wayland->lastInputSerial()};
     return {};
 #else
-    // Qt 6.4 names the default seat and its last serial as integration
-    // resources.
     return {static_cast<wl_seat*>(native()->nativeResourceForIntegration("wl_seat")),
-            quint32(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")))};
+            pressSerials ? pressSerials->last : 0};
 #endif
 }
 
