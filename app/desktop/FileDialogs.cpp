@@ -1,5 +1,6 @@
 #include "app/desktop/FileDialogs.h"
 
+#include "app/desktop/DialogPlaces.h"
 #include "app/desktop/LineIcon.h"
 #include "files/AudioFiles.h"
 #include "ui/views/list/ScrollIndicator.h"
@@ -94,13 +95,15 @@ void setOverlayIndicator(QAbstractScrollArea& area)
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-// The dialog in the application's own look: its icons drawn in the theme's
-// colours, the window's overlay scroll indicator in each of its lists (the
-// file list in one column, which then scrolls only up and down), the drop-down
-// lists and the path completer's, and filters named without their patterns,
-// which no field of the dialog has the width for.
+// The dialog in the application's own look: the desktop's places
+// in its sidebar, its icons drawn in the theme's colours, the window's
+// overlay scroll indicator in each of its lists (the file list in one
+// column, which then scrolls only up and down), the drop-down lists and the
+// path completer's, and filters named without their patterns, which no
+// field of the dialog has the width for.
 void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
 {
+    dialog.setSidebarUrls(DialogPlaces::ofThisUser());
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setIconProvider(&icons);
     if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
@@ -138,9 +141,9 @@ int runModal(QFileDialog& dialog)
 QStringList FileDialogs::chooseFilesAndFolders()
 {
     keepNoHistoryOnDisk();
-    // The platform dialogs pick either files or folders, never both at once,
-    // so this is Qt's own dialog with its Open button taking the selected
-    // rows as they are, folders included (by default it would enter a folder).
+    // The platform dialogs pick either files or folders, never both at once:
+    // Qt's own dialog, its Open button taking the selected rows as they are,
+    // folders included (by default it would enter a folder).
     QFileDialog dialog(QApplication::activeWindow(), QObject::tr("Add Files"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -181,6 +184,9 @@ QString FileDialogs::chooseExportPath()
 {
     keepNoHistoryOnDisk();
     QFileDialog dialog(QApplication::activeWindow(), QObject::tr("Export"));
+    // Qt's own, as the open dialog: the platform theme's (GTK's on GNOME)
+    // would open light beside the dark window.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QObject::tr("CSV files (*.csv)"));
