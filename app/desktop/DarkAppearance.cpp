@@ -5,7 +5,74 @@
 #include "ui/theme/Palette.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QStandardPaths>
 #include <QToolTip>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// The X11 properties that ask a window manager for a dark title bar: GTK's
+// theme variant, which GNOME's manager honours, and where KDE's dark colour
+// scheme is installed, that scheme, which KWin draws the title bar in.
+QList<std::pair<QByteArray, QByteArray>> darkTitleBarHints()
+{
+    QList<std::pair<QByteArray, QByteArray>> hints{{"_GTK_THEME_VARIANT", "dark"}};
+    const QString kdeDark = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("color-schemes/BreezeDark.colors"));
+    if (!kdeDark.isEmpty())
+        hints.append({"_KDE_NET_WM_COLOR_SCHEME", kdeDark.toUtf8()});
+    return hints;
+}
+
+// Sets the hints on each window of the application as it is first shown,
+// before the window manager frames it (Show comes before the window is mapped).
+class DarkTitleBars : public QObject {
+public:
+    explicit DarkTitleBars(QObject* parent) : QObject(parent), m_hints(darkTitleBarHints()) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog) || widget->property(done).toBool())
+            return false;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            return false;
+        widget->setProperty(done, true);
+        xcb_connection_t* connection = x11->connection();
+        const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+        for (const auto& [name, value] : m_hints)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(widget->winId()), atom(connection, name),
+                                utf8, 8, uint32_t(value.size()), value.constData());
+        xcb_flush(connection);
+        return false;
+    }
+
+private:
+    static constexpr const char* done = "zovraDarkTitleBar";
+    QList<std::pair<QByteArray, QByteArray>> m_hints;
+};
+
+} // namespace
 
 QPalette DarkAppearance::palette()
 {
@@ -48,4 +115,6 @@ void DarkAppearance::apply(QApplication& app)
     app.setPalette(palette());
     QApplication::setFont(font());
     QToolTip::setFont(font());
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        app.installEventFilter(new DarkTitleBars(&app));
 }

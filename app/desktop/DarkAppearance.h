@@ -14,6 +14,8 @@ namespace DarkAppearance {
 QPalette palette();
 // What the application's text defaults to: dialogs, menus, tooltips.
 QFont font();
+// On X11 it also asks the window manager for dark title bars on the
+// application's windows (the dialogs: the main window has none).
 void apply(QApplication& app);
 
 } // namespace DarkAppearance

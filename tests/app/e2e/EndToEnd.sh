@@ -94,6 +94,9 @@ through_dialog() {
     if wait_for 15 has_dialog "$title"; then break; fi
   done
   has_dialog "$title" || fail "$keys opened no dialog titled $title"
+  # Dark, as the window: the window manager is asked for a dark title bar.
+  variant=$(xprop -id "$(dialog_id "$title")" _GTK_THEME_VARIANT)
+  [[ "$variant" == *'= "dark"' ]] || fail "the $title dialog asks for no dark title bar: $variant"
   xdotool windowfocus --sync "$(dialog_id "$title")"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 15 "$path"
