@@ -1,5 +1,6 @@
 #include "app/desktop/FileDialogs.h"
 
+#include "app/desktop/DialogPlacement.h"
 #include "app/desktop/DialogPlaces.h"
 #include "app/desktop/LineIcon.h"
 #include "files/AudioFiles.h"
@@ -123,12 +124,13 @@ void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
             setOverlayIndicator(*popup);
 }
 
-// Runs the dialog, then gives the keyboard back to the window it was opened
-// from. Window managers are meant to, but openbox at times focuses nothing
+// Runs the dialog over the window it was opened from, then gives the
+// keyboard back to that window. Window managers are meant to, but openbox at times focuses nothing
 // once a dialog closes right after its own confirmation (replace the file?),
 // and a keyboard-only user would then type into nothing.
 int runModal(QFileDialog& dialog)
 {
+    DialogPlacement::centreDialogsOverTheirWindow();
     const QPointer<QWidget> opener = dialog.parentWidget();
     const int result = dialog.exec();
     if (opener)

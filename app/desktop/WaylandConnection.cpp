@@ -7,6 +7,7 @@
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
+#include "gtk-shell-modal-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ public:
     enum class Bind {
         activation,
         outputs,
+        gtkShell,
     };
 
     Exchange(wl_display* display, Bind bind)
@@ -110,6 +112,8 @@ public:
             wl_output_destroy(output.proxy);
         if (m_activation)
             xdg_activation_v1_destroy(m_activation);
+        if (m_gtkShell)
+            gtk_shell1_destroy(m_gtkShell);
         wl_registry_destroy(m_registry);
         wl_proxy_wrapper_destroy(m_wrapper);
         wl_event_queue_destroy(m_queue);
@@ -121,6 +125,20 @@ public:
     bool roundTrip() { return wl_display_roundtrip_queue(m_display, m_queue) >= 0; }
 
     xdg_activation_v1* activation() const { return m_activation; }
+
+    // The version-1 gtk_surface1 has no destructor: the compositor keeps it,
+    // and the modal mark, as long as the surface lives.
+    void markModal(wl_surface* surface)
+    {
+        if (!m_gtkShell)
+            return;
+        static const gtk_surface1_listener ignored{[](void*, gtk_surface1*, wl_array*) {}};
+        gtk_surface1* gtkSurface = gtk_shell1_get_gtk_surface(m_gtkShell, surface);
+        gtk_surface1_add_listener(gtkSurface, &ignored, nullptr);
+        gtk_surface1_set_modal(gtkSurface);
+        roundTrip();
+        gtk_surface1_destroy(gtkSurface);
+    }
 
     QList<WaylandConnection::Output> outputs() const
     {
@@ -174,6 +192,10 @@ private:
         auto* self = static_cast<Exchange*>(data);
         if (self->m_bind == Bind::activation && std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
             self->m_activation = static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+        } else if (self->m_bind == Bind::gtkShell && std::strcmp(interface, gtk_shell1_interface.name) == 0) {
+            self->m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, 1));
+            static const gtk_shell1_listener ignored{[](void*, gtk_shell1*, uint32_t) {}};
+            gtk_shell1_add_listener(self->m_gtkShell, &ignored, nullptr);
         } else if (self->m_bind == Bind::outputs && std::strcmp(interface, wl_output_interface.name) == 0) {
             // Version 2 brings the scale and the end of each announcement.
             auto* output = static_cast<wl_output*>(
@@ -209,6 +231,7 @@ private:
     wl_display* m_wrapper;
     wl_registry* m_registry = nullptr;
     xdg_activation_v1* m_activation = nullptr;
+    gtk_shell1* m_gtkShell = nullptr;
     // Stable addresses: each output's listener writes into its element.
     std::deque<Announced> m_outputs;
 };
@@ -256,6 +279,15 @@ void activate(QWindow& window, const QByteArray& token)
         return;
     xdg_activation_v1_activate(exchange.activation(), token.constData(), surface);
     exchange.roundTrip();
+}
+
+void markModal(QWindow& dialog)
+{
+    wl_display* display = qtDisplay();
+    wl_surface* surface = surfaceOf(&dialog);
+    if (!display || !surface)
+        return;
+    Exchange(display, Exchange::Bind::gtkShell).markModal(surface);
 }
 
 } // namespace WaylandConnection

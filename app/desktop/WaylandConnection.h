@@ -38,4 +38,10 @@ QByteArray newActivationToken(QWindow* window);
 // attention instead.
 void activate(QWindow& window, const QByteArray& token);
 
+// Tells GNOME's compositor that `dialog` is modal to the window it belongs
+// to, so that it centres the dialog over that window (it places any other new
+// window as it would a new application's). Nothing where the compositor does
+// not speak GNOME's protocol; Plasma centres a dialog by itself.
+void markModal(QWindow& dialog);
+
 } // namespace WaylandConnection
