@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The real zovra on a real desktop's compositor at 200 %: GNOME Shell
+# (gnome-wayland) or KWin (kde-wayland), nested in the X display it runs
+# under (xvfb-run) with a session bus of its own (dbus-run-session). Checks,
+# from the Wayland protocol the window speaks (WAYLAND_DEBUG):
+# - its smallest size and its size fit the 960 x 540 points the 1920 x 1080
+#   screen shows at 200 %, with room for a panel: Qt 6.4 reports GNOME's
+#   screen at twice that;
+# - a second launch without an activation token (from a terminal) hands its
+#   file over and the window asks to be activated with a token of its own,
+#   which the desktop answers with its notice that the window wants
+#   attention.
+# Exits 77 (skipped) where the desktop is not installed.
+#   NestedDesktop.sh ZOVRA OUTPUT_FOLDER gnome-wayland|kde-wayland
+set -euo pipefail
+
+zovra=$1
+out=$2
+kind=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+case $kind in
+  gnome-wayland) command -v gnome-shell >/dev/null || { echo "SKIP: no gnome-shell"; exit 77; } ;;
+  kde-wayland) command -v kwin_wayland >/dev/null || { echo "SKIP: no kwin_wayland"; exit 77; } ;;
+  *) echo "unknown desktop $kind" >&2; exit 2 ;;
+esac
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$out/failure.png" 2>/dev/null || true
+  echo "--- the desktop printed:" >&2
+  tail -n 20 "$work/desktop.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+. "$(dirname "$0")/WaitFor.sh"
+
+export XDG_RUNTIME_DIR=$work/run
+export HOME=$work/home
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
+unset XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID WAYLAND_DISPLAY
+
+case $kind in
+  gnome-wayland)
+    # The shell wants a system bus: a private stand-in does.
+    dbus-daemon --session --address="unix:path=$work/system-bus" --nofork >/dev/null 2>&1 &
+    pids+=($!)
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system-bus XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
+    wait_for 10 test -S "$work/system-bus" || fail "no system bus stand-in"
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1920x1080 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2 \
+      gnome-shell --nested --wayland --wayland-display=zovra-e2e >"$work/desktop.log" 2>&1 &
+    pids+=($!)
+    ;;
+  kde-wayland)
+    export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland
+    # A plain copy: the file capability kwin_wayland carries is refused in
+    # containers.
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    "$work/kwin_wayland" --x11-display "$DISPLAY" --width 960 --height 540 --scale 2 --socket zovra-e2e \
+      >"$work/desktop.log" 2>&1 &
+    pids+=($!)
+    ;;
+esac
+wait_for 60 test -S "$XDG_RUNTIME_DIR/zovra-e2e" || fail "$kind did not start"
+sleep 3
+export WAYLAND_DISPLAY=zovra-e2e QT_QPA_PLATFORM=wayland
+
+sox -n -r 44100 -c 2 "$work/one.wav" synth 2 sine 440
+cp "$work/one.wav" "$work/two.wav"
+
+WAYLAND_DEBUG=1 "$zovra" "$work/one.wav" 2>"$work/wayland.log" &
+pids+=($!)
+first_pid=$!
+wait_for 60 grep -q 'set_window_geometry' "$work/wayland.log" || fail "the window never took a size"
+sleep 3
+
+# The smallest size and the last size the window took, in points.
+read -r min_w min_h < <(grep -a -o 'xdg_toplevel@[0-9]*\.set_min_size([0-9]*, [0-9]*)' "$work/wayland.log" |
+  tail -n 1 | sed 's/.*(\([0-9]*\), \([0-9]*\))/\1 \2/')
+read -r w h < <(grep -a -o 'set_window_geometry(0, 0, [0-9]*, [0-9]*)' "$work/wayland.log" |
+  tail -n 1 | sed 's/.*, \([0-9]*\), \([0-9]*\))/\1 \2/')
+echo "smallest ${min_w}x${min_h}, window ${w}x${h} on a 960x540 screen"
+# GNOME's top bar takes 32 points, Plasma's panel 44.
+[ "$min_w" -le 960 ] && [ "$min_h" -le 492 ] || fail "smallest size ${min_w}x${min_h} beyond the screen's free area"
+[ "$w" -le 960 ] && [ "$h" -le 540 ] || fail "window ${w}x${h} beyond the 960x540 screen"
+
+# A launch without a token hands its file over; the window asks for
+# activation all the same.
+timeout 60 "$zovra" "$work/two.wav" || fail "the second launch did not hand over"
+wait_for 30 grep -a -q 'xdg_activation_v1@[0-9]*\.activate(' "$work/wayland.log" \
+  || fail "the window sent no activation request"
+grep -a -E 'activation_token_v1@[0-9]*\.(done|commit)|xdg_activation_v1@[0-9]*\.activate' "$work/wayland.log" |
+  tee "$out/activation.log"
+kill -0 "$first_pid" || fail "the window is gone"
+import -window root "$out/screen.png" 2>/dev/null || true
+echo "PASS"
