@@ -1,6 +1,7 @@
 #include "app/desktop/DarkAppearance.h"
 
 #include "app/desktop/AppStyle.h"
+#include "app/desktop/X11Connection.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Palette.h"
 
@@ -10,22 +11,9 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
 
 // The X11 properties that ask a window manager for a dark title bar: GTK's
 // theme variant, which GNOME's manager honours, and where KDE's dark colour
@@ -54,14 +42,14 @@ protected:
         const Qt::WindowType type = widget->windowType();
         if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog) || widget->property(done).toBool())
             return false;
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
+        xcb_connection_t* connection = X11Connection::get();
+        if (!connection)
             return false;
         widget->setProperty(done, true);
-        xcb_connection_t* connection = x11->connection();
-        const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+        const xcb_atom_t utf8 = X11Connection::atom(connection, "UTF8_STRING");
         for (const auto& [name, value] : m_hints)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(widget->winId()), atom(connection, name),
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(widget->winId()),
+                                X11Connection::atom(connection, name.constData()),
                                 utf8, 8, uint32_t(value.size()), value.constData());
         xcb_flush(connection);
         return false;

@@ -1,6 +1,7 @@
 #include "app/instance/WindowActivation.h"
 
 #include "app/desktop/WaylandConnection.h"
+#include "app/desktop/X11Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,8 +11,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
@@ -24,21 +23,6 @@ namespace {
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
@@ -55,8 +39,8 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
 void endStartupSequence(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root,
                         const QByteArray& startupId)
 {
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = X11Connection::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = X11Connection::atom(connection, "_NET_STARTUP_INFO");
     const QByteArray message = QByteArrayLiteral("remove: ID=") + startupId + '\0';
     constexpr qsizetype chunk = 20;
     for (qsizetype offset = 0; offset < message.size(); offset += chunk) {
@@ -77,7 +61,7 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = X11Connection::atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1; // source: an application
     event.data.data32[1] = userTime;
     xcb_send_event(connection, false, root,
@@ -87,7 +71,7 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
 
 void activateOnX11(QWidget& window, const QByteArray& startupId)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Connection::get();
     if (!connection)
         return;
     const auto id = xcb_window_t(window.winId());
@@ -106,7 +90,7 @@ constexpr quint32 urgencyHint = 1u << 8;
 
 void setUrgency(QWidget& window, bool urgent)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Connection::get();
     if (!connection)
         return;
     const auto id = xcb_window_t(window.winId());

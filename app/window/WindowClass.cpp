@@ -1,9 +1,9 @@
 #include "app/window/WindowClass.h"
 
+#include "app/desktop/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 QByteArray WindowClass::valueFor(const QString& desktopFileName)
 {
@@ -16,11 +16,11 @@ QByteArray WindowClass::valueFor(const QString& desktopFileName)
 
 void WindowClass::matchDesktopEntry(QWidget& window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || QGuiApplication::desktopFileName().isEmpty())
+    xcb_connection_t* connection = X11Connection::get();
+    if (!connection || QGuiApplication::desktopFileName().isEmpty())
         return;
     const QByteArray value = valueFor(QGuiApplication::desktopFileName());
-    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_CLASS,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_CLASS,
                         XCB_ATOM_STRING, 8, uint32_t(value.size()), value.constData());
-    xcb_flush(x11->connection());
+    xcb_flush(connection);
 }
