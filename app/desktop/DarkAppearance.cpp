@@ -11,19 +11,25 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <utility>
-
 namespace {
 
-// The X11 properties that ask a window manager for a dark title bar: GTK's
-// theme variant, which GNOME's manager honours, and where KDE's dark colour
-// scheme is installed, that scheme, which KWin draws the title bar in.
-QList<std::pair<QByteArray, QByteArray>> darkTitleBarHints()
+// A text property that asks a window manager for a dark title bar, and the
+// type it reads the text as.
+struct TitleBarHint {
+    const char* name;
+    const char* type;
+    QByteArray value;
+};
+
+// GTK's theme variant, which GNOME's manager honours, and where KDE's dark
+// colour scheme is installed, that scheme's file, which KWin draws the title
+// bar in (read only as a Latin-1 STRING).
+QList<TitleBarHint> darkTitleBarHints()
 {
-    QList<std::pair<QByteArray, QByteArray>> hints{{"_GTK_THEME_VARIANT", "dark"}};
+    QList<TitleBarHint> hints{{"_GTK_THEME_VARIANT", "UTF8_STRING", "dark"}};
     const QString kdeDark = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("color-schemes/BreezeDark.colors"));
     if (!kdeDark.isEmpty())
-        hints.append({"_KDE_NET_WM_COLOR_SCHEME", kdeDark.toUtf8()});
+        hints.append({"_KDE_NET_WM_COLOR_SCHEME", "STRING", kdeDark.toLatin1()});
     return hints;
 }
 
@@ -46,18 +52,17 @@ protected:
         if (!connection)
             return false;
         widget->setProperty(done, true);
-        const xcb_atom_t utf8 = X11Connection::atom(connection, "UTF8_STRING");
-        for (const auto& [name, value] : m_hints)
+        for (const TitleBarHint& hint : std::as_const(m_hints))
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(widget->winId()),
-                                X11Connection::atom(connection, name.constData()),
-                                utf8, 8, uint32_t(value.size()), value.constData());
+                                X11Connection::atom(connection, hint.name), X11Connection::atom(connection, hint.type),
+                                8, uint32_t(hint.value.size()), hint.value.constData());
         xcb_flush(connection);
         return false;
     }
 
 private:
     static constexpr const char* done = "zovraDarkTitleBar";
-    QList<std::pair<QByteArray, QByteArray>> m_hints;
+    QList<TitleBarHint> m_hints;
 };
 
 } // namespace
