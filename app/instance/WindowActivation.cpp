@@ -138,10 +138,14 @@ void askForAttentionOnX11(QWidget& window)
     new UrgencyUntilActive(window);
 }
 
-quint32 x11UserTime()
+// The time of the user's last input to the application, as the X server
+// stamped it; Qt's X11 platform keeps it per screen.
+quint32 x11UserTime(QWidget& window)
 {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? quint32(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("appusertime"))) : 0;
+    if (!native || !window.screen())
+        return 0;
+    return quint32(reinterpret_cast<quintptr>(native->nativeResourceForScreen("appusertime", window.screen())));
 }
 
 } // namespace
@@ -197,7 +201,7 @@ QByteArray handOffToken(QWidget& window)
         return {};
     static int handedOff = 0;
     return startupId(QCoreApplication::applicationPid(), QHostInfo::localHostName().toUtf8(), ++handedOff,
-                     x11UserTime());
+                     x11UserTime(window));
 }
 
 } // namespace WindowActivation
