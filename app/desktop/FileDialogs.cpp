@@ -3,6 +3,7 @@
 #include "app/desktop/DialogPlacement.h"
 #include "app/desktop/DialogPlaces.h"
 #include "app/desktop/LineIcon.h"
+#include "app/window/ScreenArea.h"
 #include "files/AudioFiles.h"
 #include "ui/views/list/ScrollIndicator.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTreeView>
 
 #include <algorithm>
@@ -55,8 +57,18 @@ void fitToContents(QFileDialog& dialog)
     constexpr QSize comfortable(820, 520);
     constexpr double screenShare = 0.9;
     const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget() : &dialog;
-    const QSize room = owner->screen()->availableGeometry().size() * screenShare;
+    const QSize room = ScreenArea::usable(*owner->screen()).size() * screenShare;
     dialog.resize(comfortable.boundedTo(room).expandedTo(dialog.minimumSizeHint()));
+    // The places as wide as their longest name ("Downloads"), within a third
+    // of the dialog.
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter && splitter->count() == 2) {
+        constexpr int padding = 8;
+        const int wanted = std::min(places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding,
+                                    dialog.width() / 3);
+        splitter->setSizes({wanted, splitter->width() - wanted});
+    }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
