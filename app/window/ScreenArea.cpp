@@ -26,13 +26,13 @@ QSize outputPixelsOf(const QScreen& screen)
 QRect ScreenArea::usable(const QRect& available, qreal ratio, const QSize& outputPixels, Panels panels)
 {
     QRect area = available;
-    if (!outputPixels.isEmpty() && ratio > 0) {
-        const int realWidth = int(std::lround(outputPixels.width() / ratio));
-        const int realHeight = int(std::lround(outputPixels.height() / ratio));
-        // A point of rounding is no error (1366 pixels at 150 % are 910.67 points).
-        if (area.width() > realWidth + 1 || area.height() > realHeight + 1)
-            area.setSize(area.size().boundedTo(QSize(realWidth, realHeight)));
-    }
+    // A compositor that lays its outputs out in pixels announces an output
+    // as large as its mode; one that lays them out in points (Plasma at any
+    // scale, GNOME with fractional scaling) announces it smaller, and Qt's
+    // points are then right.
+    const QSize difference = area.size() - outputPixels;
+    if (!outputPixels.isEmpty() && ratio > 1 && std::abs(difference.width()) <= 1 && std::abs(difference.height()) <= 1)
+        area.setSize(QSize(int(std::lround(outputPixels.width() / ratio)), int(std::lround(outputPixels.height() / ratio))));
     if (panels == Panels::unknown && !area.isEmpty()) {
         const int across = std::min(panelRoom, area.width() / 2);
         const int down = std::min(panelRoom, area.height() / 2);

@@ -26,9 +26,9 @@ enum class Panels {
 inline constexpr int panelRoom = 48;
 
 // `available` as Qt reports it for a screen of device pixel ratio `ratio`,
-// whose output shows `outputPixels` (empty when unknown, as on X11): at most
-// outputPixels / ratio, and less `panelRoom` each way where the panels are
-// unknown.
+// whose output shows `outputPixels` (empty when unknown, as on X11): divided
+// by the ratio where it is the output's size in pixels, and less `panelRoom`
+// each way where the panels are unknown.
 QRect usable(const QRect& available, qreal ratio, const QSize& outputPixels, Panels panels);
 
 // The same for a screen as the running platform reports it.

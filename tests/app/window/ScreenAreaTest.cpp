@@ -23,6 +23,11 @@ TEST(ScreenAreaUsable, TheRealAreaAtEveryScaleAndRoomForPanelsOnlyWhereUnknown)
         // Points already: only the panels' room comes off.
         {"Plasma Wayland 200 %", QRect(0, 0, 960, 540), 2, {1920, 1080}, Panels::unknown, QRect(24, 24, 912, 492)},
         {"Plasma Wayland 150 %", QRect(0, 0, 1280, 720), 1.5, {1920, 1080}, Panels::unknown, QRect(24, 24, 1232, 672)},
+        // Qt 6.4 draws at the output's whole scale (2) and KWin scales that
+        // down to 150 %: still 1280 x 720 points.
+        {"Plasma Wayland 150 %, Qt 6.4", QRect(0, 0, 1280, 720), 2, {1920, 1080}, Panels::unknown, QRect(24, 24, 1232, 672)},
+        {"GNOME Wayland fractional 150 %, Qt 6.4", QRect(0, 0, 1280, 720), 2, {1920, 1080}, Panels::unknown, QRect(24, 24, 1232, 672)},
+        {"GNOME Wayland 100 %", QRect(0, 0, 1920, 1080), 1, {1920, 1080}, Panels::unknown, QRect(24, 24, 1872, 1032)},
         {"GNOME Wayland fractional 125 %", QRect(0, 0, 1536, 864), 1.25, {1920, 1080}, Panels::unknown, QRect(24, 24, 1488, 816)},
         // 1366 pixels at 150 % are 910.67 points, which Qt rounds up.
         {"1366 x 768 at 150 %", QRect(0, 0, 911, 512), 1.5, {1366, 768}, Panels::unknown, QRect(24, 24, 863, 464)},
