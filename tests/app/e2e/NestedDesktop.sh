@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The real zovra on a real desktop's compositor at 200 %: GNOME Shell
-# (gnome-wayland) or KWin (kde-wayland), nested in the X display it runs
-# under (xvfb-run) with a session bus of its own (dbus-run-session). Checks,
-# from the Wayland protocol the window speaks (WAYLAND_DEBUG):
-# - its smallest size and its size fit the 960 x 540 points the 1920 x 1080
-#   screen shows at 200 %, with room for a panel: Qt 6.4 reports GNOME's
-#   screen at twice that;
+# The real zovra on a real desktop's compositor with a 1920 x 1080 screen
+# at SCALE (200 % by default; KWin also 150 %): GNOME Shell (gnome-wayland)
+# or KWin (kde-wayland), nested in the X display it runs under (xvfb-run)
+# with a session bus of its own (dbus-run-session). Checks, from the Wayland
+# protocol the window speaks (WAYLAND_DEBUG):
+# - its smallest size and its size fit the points the screen shows (960 x 540
+#   at 200 %), with room for a panel: Qt 6.4 reports GNOME's screen at twice
+#   that; and it is no smaller than it need be (at 150 % the window keeps its
+#   1040 points across);
 # - a second launch without an activation token (from a terminal) hands its
 #   file over and the window asks to be activated with a token of its own,
 #   which the desktop answers with its notice that the window wants
 #   attention.
 # Exits 77 (skipped) where the desktop is not installed.
-#   NestedDesktop.sh ZOVRA OUTPUT_FOLDER gnome-wayland|kde-wayland
+#   NestedDesktop.sh ZOVRA OUTPUT_FOLDER gnome-wayland|kde-wayland [SCALE]
 set -euo pipefail
 
 zovra=$1
 out=$2
 kind=$3
+scale=${4:-2}
+screen_w=$(awk -v s="$scale" 'BEGIN {printf "%d", 1920 / s}')
+screen_h=$(awk -v s="$scale" 'BEGIN {printf "%d", 1080 / s}')
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -57,7 +62,7 @@ case $kind in
     pids+=($!)
     export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system-bus XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
     wait_for 10 test -S "$work/system-bus" || fail "no system bus stand-in"
-    MUTTER_DEBUG_DUMMY_MODE_SPECS=1920x1080 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2 \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1920x1080 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale \
       gnome-shell --nested --wayland --wayland-display=zovra-e2e >"$work/desktop.log" 2>&1 &
     pids+=($!)
     ;;
@@ -66,7 +71,7 @@ case $kind in
     # A plain copy: the file capability kwin_wayland carries is refused in
     # containers.
     cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-    "$work/kwin_wayland" --x11-display "$DISPLAY" --width 960 --height 540 --scale 2 --socket zovra-e2e \
+    "$work/kwin_wayland" --x11-display "$DISPLAY" --width "$screen_w" --height "$screen_h" --scale "$scale" --socket zovra-e2e \
       >"$work/desktop.log" 2>&1 &
     pids+=($!)
     ;;
@@ -89,10 +94,13 @@ read -r min_w min_h < <(grep -a -o 'xdg_toplevel@[0-9]*\.set_min_size([0-9]*, [0
   tail -n 1 | sed 's/.*(\([0-9]*\), \([0-9]*\))/\1 \2/')
 read -r w h < <(grep -a -o 'set_window_geometry(0, 0, [0-9]*, [0-9]*)' "$work/wayland.log" |
   tail -n 1 | sed 's/.*, \([0-9]*\), \([0-9]*\))/\1 \2/')
-echo "smallest ${min_w}x${min_h}, window ${w}x${h} on a 960x540 screen"
-# GNOME's top bar takes 32 points, Plasma's panel 44.
-[ "$min_w" -le 960 ] && [ "$min_h" -le 492 ] || fail "smallest size ${min_w}x${min_h} beyond the screen's free area"
-[ "$w" -le 960 ] && [ "$h" -le 540 ] || fail "window ${w}x${h} beyond the 960x540 screen"
+echo "smallest ${min_w}x${min_h}, window ${w}x${h} on a ${screen_w}x${screen_h} screen"
+# GNOME's top bar takes 32 points, Plasma's panel 44: 48 are kept for them.
+[ "$min_w" -le "$screen_w" ] && [ "$min_h" -le $((screen_h - 48)) ] \
+  || fail "smallest size ${min_w}x${min_h} beyond the screen's free area"
+[ "$w" -le "$screen_w" ] && [ "$h" -le "$screen_h" ] || fail "window ${w}x${h} beyond the ${screen_w}x${screen_h} screen"
+wanted_w=$((screen_w - 48 < 1040 ? screen_w - 48 : 1040))
+[ "$w" -ge "$wanted_w" ] || fail "window ${w} wide where the screen leaves room for ${wanted_w}"
 
 # A launch without a token hands its file over; the window asks for
 # activation all the same.
