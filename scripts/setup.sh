@@ -20,7 +20,7 @@ packages=(
   # the window's activation on X11 and Wayland, and the screen's real size
   # there: xcb, wayland-client and the xdg-activation protocol, and Qt's
   # platform interface that hands out its connection and surfaces
-  libxcb1-dev libwayland-dev wayland-protocols qt6-base-private-dev
+  libxcb1-dev libwayland-dev wayland-protocols plasma-wayland-protocols qt6-base-private-dev
   # Qt's find module looks for XKB and reports each miss when it is absent
   libxkbcommon-dev
   # manual pages, the Debian package and its checks

@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
 #include "gtk-shell-modal-client-protocol.h"
+#include "server-decoration-palette-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 #include <algorithm>
@@ -91,6 +93,7 @@ public:
         activation,
         outputs,
         gtkShell,
+        decorationPalette,
     };
 
     Exchange(wl_display* display, Bind bind)
@@ -114,6 +117,8 @@ public:
             xdg_activation_v1_destroy(m_activation);
         if (m_gtkShell)
             gtk_shell1_destroy(m_gtkShell);
+        if (m_paletteManager)
+            org_kde_kwin_server_decoration_palette_manager_destroy(m_paletteManager);
         wl_registry_destroy(m_registry);
         wl_proxy_wrapper_destroy(m_wrapper);
         wl_event_queue_destroy(m_queue);
@@ -125,6 +130,9 @@ public:
     bool roundTrip() { return wl_display_roundtrip_queue(m_display, m_queue) >= 0; }
 
     xdg_activation_v1* activation() const { return m_activation; }
+
+    org_kde_kwin_server_decoration_palette_manager* paletteManager() const { return m_paletteManager; }
+    wl_event_queue* queue() const { return m_queue; }
 
     // The version-1 gtk_surface1 has no destructor: the compositor keeps it,
     // and the modal mark, as long as the surface lives.
@@ -196,6 +204,10 @@ private:
             self->m_gtkShell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, 1));
             static const gtk_shell1_listener ignored{[](void*, gtk_shell1*, uint32_t) {}};
             gtk_shell1_add_listener(self->m_gtkShell, &ignored, nullptr);
+        } else if (self->m_bind == Bind::decorationPalette
+                   && std::strcmp(interface, org_kde_kwin_server_decoration_palette_manager_interface.name) == 0) {
+            self->m_paletteManager = static_cast<org_kde_kwin_server_decoration_palette_manager*>(
+                wl_registry_bind(registry, name, &org_kde_kwin_server_decoration_palette_manager_interface, 1));
         } else if (self->m_bind == Bind::outputs && std::strcmp(interface, wl_output_interface.name) == 0) {
             // Version 2 brings the scale and the end of each announcement.
             auto* output = static_cast<wl_output*>(
@@ -232,6 +244,7 @@ private:
     wl_registry* m_registry = nullptr;
     xdg_activation_v1* m_activation = nullptr;
     gtk_shell1* m_gtkShell = nullptr;
+    org_kde_kwin_server_decoration_palette_manager* m_paletteManager = nullptr;
     // Stable addresses: each output's listener writes into its element.
     std::deque<Announced> m_outputs;
 };
@@ -279,6 +292,31 @@ void activate(QWindow& window, const QByteArray& token)
         return;
     xdg_activation_v1_activate(exchange.activation(), token.constData(), surface);
     exchange.roundTrip();
+}
+
+void setTitleBarColours(QWindow& window, const QByteArray& colourScheme)
+{
+    wl_display* display = qtDisplay();
+    wl_surface* surface = surfaceOf(&window);
+    if (!display || !surface)
+        return;
+    // The compositor keeps the colours only while their object lives, so it
+    // outlives the exchange: on a queue of its own that nothing dispatches
+    // (the object gets no events), released with the window.
+    static wl_event_queue* const kept = wl_display_create_queue(display);
+    Exchange exchange(display, Exchange::Bind::decorationPalette);
+    if (!exchange.paletteManager())
+        return;
+    auto* manager = static_cast<org_kde_kwin_server_decoration_palette_manager*>(
+        wl_proxy_create_wrapper(exchange.paletteManager()));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(manager), kept);
+    org_kde_kwin_server_decoration_palette* palette = org_kde_kwin_server_decoration_palette_manager_create(manager, surface);
+    wl_proxy_wrapper_destroy(manager);
+    org_kde_kwin_server_decoration_palette_set_palette(palette, colourScheme.constData());
+    exchange.roundTrip();
+    QObject::connect(&window, &QObject::destroyed, [palette] {
+        org_kde_kwin_server_decoration_palette_release(palette);
+    });
 }
 
 void markModal(QWindow& dialog)

@@ -44,4 +44,9 @@ void activate(QWindow& window, const QByteArray& token);
 // not speak GNOME's protocol; Plasma centres a dialog by itself.
 void markModal(QWindow& dialog);
 
+// Asks KWin to draw the title bar it gives `window` in the colour scheme of
+// the file at `colourScheme`, for as long as the window lives. Nothing where
+// the compositor does not speak KDE's decoration palette protocol.
+void setTitleBarColours(QWindow& window, const QByteArray& colourScheme);
+
 } // namespace WaylandConnection
