@@ -7,7 +7,7 @@
 #include "app/window/KeyHandler.h"
 #include "app/instance/LaunchArguments.h"
 #include "app/window/MainWindow.h"
-#include "library/BackgroundWork.h"
+#include "library/ExportWriter.h"
 #include "library/Store.h"
 #include "ui/theme/Fonts.h"
 
@@ -76,6 +76,6 @@ bool ApplicationShell::finish(std::chrono::milliseconds grace)
     m_instance.reset();
     // An export the user asked for is written to its end, window or not;
     // its toast has nowhere to show.
-    BackgroundWork::waitForDone(BackgroundWork::Lane::exports);
+    ExportWriter::waitForWrites();
     return m_store->finishAnalyses(grace);
 }

@@ -11,6 +11,21 @@
 
 namespace {
 
+// What `zovra --help` prints; the manual page says the rest.
+constexpr const char* helpText =
+    "Usage: zovra [FILE | FOLDER]...\n"
+    "\n"
+    "Opens a window that tells the musical key and tempo (BPM) of audio files.\n"
+    "The files and folders named (folders all levels deep) are added to it, or\n"
+    "to the window already open. zovra-cli does the same without a window.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n"
+    "The toolkit's own options (-platform NAME, ...) are taken as well.\n"
+    "\n"
+    "More in the manual page: man zovra\n";
+
 QStringList argumentsOf(int argc, char* argv[])
 {
     // Read as bytes: QApplication::arguments() would lose file names that
@@ -25,9 +40,13 @@ QStringList argumentsOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // Answered before anything else, so it needs no display and no window.
+    // Answered before anything else, so they need no display and open no window.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs("zovra " ZOVRA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(helpText, stdout);
         return 0;
     }
     const QByteArray activationToken = ApplicationShell::activationToken();

@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     clock.start();
     ticks.start();
     QTimer::singleShot(0, store.get(), [&] { store->exportCSV(); });
-    const bool ended = QTest::qWaitFor([&] { return !store->toast().isEmpty(); }, int(seconds * 1000 * 20 + 60000));
+    const bool ended = QTest::qWaitFor([&] { return !store->toast().text().isEmpty(); }, int(seconds * 1000 * 20 + 60000));
     const qint64 took = clock.elapsed();
     if (!ended) {
         std::puts("the export did not end");
@@ -72,6 +72,6 @@ int main(int argc, char* argv[])
 
     std::printf("export of %d tracks to a folder whose writes take %.1f s: \"%s\" after %lld ms; "
                 "longest main-thread stall %lld ms\n",
-                tracks, seconds, qPrintable(store->toast()), took, longest);
+                tracks, seconds, qPrintable(store->toast().text()), took, longest);
     return 0;
 }

@@ -2,7 +2,8 @@
 
 #include "cli/CliOptions.h"
 #include "cli/JsonLine.h"
-#include "cli/ProgressLine.h"
+#include "cli/PathList.h"
+#include "cli/ProgressLineDrawing.h"
 #include "cli/TagWriter.h"
 #include "cli/TerminalText.h"
 #include "files/AudioFiles.h"
@@ -13,7 +14,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <optional>
 
 namespace CliCommand {
 
@@ -73,50 +73,6 @@ bool reportTags(const QString& path, const TagWriter::Outcome& outcome, bool qui
     return false;
 }
 
-// The progress line, drawn in place on a terminal; every other write to the
-// terminal first clears it and then draws it again.
-class Progress {
-public:
-    Progress(const Console& console, qsizetype total, bool shown)
-        : m_console(console), m_shown(shown && total > 0)
-    {
-        if (m_shown)
-            m_line.emplace(total, console.seconds());
-    }
-
-    void update(qsizetype finished)
-    {
-        if (!m_shown)
-            return;
-        m_text = m_line->update(finished, m_console.seconds());
-        m_console.err('\r' + m_text + "\x1b[K");
-    }
-
-    // Runs `write` with the line cleared, then draws the line again.
-    template <class Write>
-    void around(Write write)
-    {
-        if (m_shown && !m_text.isEmpty())
-            m_console.err("\r\x1b[K");
-        write();
-        if (m_shown && !m_text.isEmpty())
-            m_console.err('\r' + m_text + "\x1b[K");
-    }
-
-    void finish()
-    {
-        if (m_shown && !m_text.isEmpty())
-            m_console.err("\r\x1b[K");
-        m_text.clear();
-    }
-
-private:
-    const Console& m_console;
-    bool m_shown;
-    std::optional<ProgressLine> m_line;
-    QByteArray m_text;
-};
-
 } // namespace
 
 ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse, const Console& console)
@@ -153,19 +109,41 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
         console.err(message(AudioFiles::identityKey(path), reason.toUtf8()));
         anyFailed = true;
     };
+    // Left out as asked, so not a failure; but named, not dropped in silence.
+    AudioFiles::FolderLinks folderLinks;
+    folderLinks.follow = options.followLinks;
+    folderLinks.notFollowed = [&](const QString& path) {
+        console.err(message(AudioFiles::identityKey(path), "link to a folder, not followed (-L follows it)"));
+    };
+    QStringList paths = options.paths;
+    if (!options.filesFrom.isEmpty()) {
+        const auto listed = PathList::read(options.filesFrom, options.nullSeparated);
+        if (const auto* unreadable = std::get_if<PathList::Unreadable>(&listed)) {
+            const QString list = options.filesFrom == QLatin1String("-") ? QStringLiteral("standard input")
+                                                                         : AudioFiles::identityKey(options.filesFrom);
+            console.err(message(list, unreadable->reason.toUtf8()));
+            return ExitStatus::someFailed;
+        }
+        paths += std::get<QStringList>(listed);
+    }
     QSet<QString> known;
     QStringList files;
-    for (const QString& path : options.paths) {
+    for (const QString& path : std::as_const(paths)) {
         // The library drops these without a word; here the user named them.
         const LocalPath::Kind kind = LocalPath::kindOf(path);
         if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path))
             console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
-        for (const QString& file : AudioFiles::expandNew({path}, known, skipped))
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped, folderLinks))
             files.append(AudioFiles::identityKey(file));
     }
 
     const bool csv = options.format == CliOptions::Format::csv;
-    if (csv && !print(CsvFormat::header()))
+    // A name's control characters would act on a terminal as they are; JSON
+    // escapes them itself.
+    const auto forOut = [&](const QByteArray& line) {
+        return console.outIsTerminal ? TerminalText::escapedLine(line) : line;
+    };
+    if (csv && !options.noHeader && !print(CsvFormat::header()))
         return ExitStatus::someFailed;
 
     // Each file as it was before its analysis read it, so that tags are only
@@ -196,7 +174,7 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
             anyFailed = true;
     };
 
-    Progress progress(console, files.size(), console.errIsTerminal && !options.quiet);
+    ProgressLineDrawing progress(console.err, console.seconds, files.size(), console.errIsTerminal && !options.quiet);
     OrderedRun::Hooks hooks;
     hooks.tick = [&](qsizetype finished) { progress.update(finished); };
     // Results nobody receives are not worth analysing: the first write that
@@ -212,7 +190,7 @@ ExitStatus run(const QStringList& arguments, const OrderedRun::Analyser& analyse
             if (!csv)
                 printed = print(JsonLine::line(path, result));
             else if (result.ok())
-                printed = print(CsvFormat::line(path, result.value(), 1.0));
+                printed = print(forOut(CsvFormat::line(path, result.value(), 1.0)));
             if (printed && options.writeTags && result.ok())
                 writeTags(path, result.value());
         });

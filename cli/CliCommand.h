@@ -20,7 +20,8 @@ struct Console {
     // report a lost write-back or quota only there (NFS, SMB, FUSE).
     std::function<int()> closeOut;
     std::function<void(const QByteArray&)> err; // standard error, written through
-    bool errIsTerminal = false;                 // show the progress line
+    bool errIsTerminal = false;                 // a terminal that redraws a line: show the progress line
+    bool outIsTerminal = false;                 // escape control characters in names on standard output
     int cores = 1;                              // for the default --jobs
     std::function<double()> seconds;            // monotonic clock for the progress line
 };

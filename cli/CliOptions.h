@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 // The command line of zovra-cli, parsed without side effects.
@@ -15,6 +16,13 @@ enum class Format {
     json,
 };
 
+// --bpm-range: tempos are folded by octaves into [low, high]; high >= 2 * low,
+// so that every tempo has a fold inside.
+struct BpmRange {
+    double low;
+    double high;
+};
+
 struct Run {
     Format format = Format::csv;
     int jobs = 0; // analyses at once; 0 = the default width
@@ -22,7 +30,13 @@ struct Run {
     QStringList paths;      // as given, in order
     bool writeTags = false; // put key and tempo into each analysed file's tags
     TagValues::KeyFormat keyFormat = TagValues::KeyFormat::standard;
-    bool dryRun = false; // with writeTags: say what would change, write nothing
+    bool dryRun = false;    // with writeTags: say what would change, write nothing
+    bool overwrite = false; // with writeTags: replace values the user set
+    std::optional<BpmRange> bpmRange;
+    QString filesFrom;          // a file listing paths, "-" for standard input; empty: none
+    bool nullSeparated = false; // that list's paths end in NUL, not line feed
+    bool noHeader = false;      // CSV without its header line, to append to a file
+    bool followLinks = false;   // folder walks follow links to folders
 };
 
 struct ShowHelp {};
@@ -36,7 +50,8 @@ struct UsageError {
 using Parsed = std::variant<Run, ShowHelp, ShowVersion, UsageError>;
 
 // `arguments` without the program name. Options and paths may be mixed;
-// after "--" everything is a path.
+// short options may be bundled (-qj4) and take their value attached (-j4),
+// long ones after '=' (--jobs=4); after "--" everything is a path.
 Parsed parse(const QStringList& arguments);
 
 // Analyses at once when --jobs is not given: active cores minus 2, at least 2.

@@ -24,9 +24,17 @@ public:
     {
         name(key);
         m_out += '"';
-        for (const char c : utf8) {
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
             const auto u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
+            // U+0080..U+009F, the C1 controls, are 0xC2 and a byte below 0xA0.
+            const int next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+            if (u == 0xc2 && next >= 0x80 && next < 0xa0) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(next));
+                m_out += escaped;
+                ++i;
+            } else if (c == '"' || c == '\\') {
                 m_out += '\\';
                 m_out += c;
             } else if (c == '\n') {

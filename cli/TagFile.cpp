@@ -1,19 +1,22 @@
 #include "cli/TagFile.h"
 
+#include "files/AudioFormats.h"
+
 #include <taglib/aifffile.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 
 #include <fcntl.h>
@@ -323,6 +326,91 @@ private:
     TagLib::FLAC::File m_file;
 };
 
+// Vorbis comments in an Ogg stream of Vorbis (three header packets) or Opus
+// (two), the same fields as FLAC's.
+template <class OggFile, int headerPackets>
+class OggTagFile final : public TagFile {
+public:
+    explicit OggTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    bool valid() const { return m_file.isValid() && m_file.tag(); }
+
+    std::string name(Field field) const override
+    {
+        const AudioFormats::TagFields fields = AudioFormats::fieldsOf(AudioFormats::Tags::oggVorbis);
+        switch (field) {
+        case Field::key: return fields.key;
+        case Field::bpm: return fields.bpm;
+        case Field::comment: return fields.comment;
+        }
+        return {};
+    }
+
+    std::string get(Field field) const override
+    {
+        const auto& fields = m_file.tag()->fieldListMap();
+        const auto it = fields.find(name(field).c_str());
+        return it == fields.end() || it->second.isEmpty() ? std::string() : utf8(it->second.front());
+    }
+
+    void set(Field field, const std::string& value) override
+    {
+        m_file.tag()->addField(name(field).c_str(), text(value), true);
+    }
+
+    bool save() override { return m_file.save(); }
+
+    std::optional<std::vector<Span>> audioSpans() override
+    {
+        // The bodies of the pages after the header packets. A longer comment
+        // may take more pages, and TagLib then renumbers the later pages
+        // (sequence number and checksum), but never touches their bodies.
+        // Each page: "OggS", version, type, granule (8), serial, sequence,
+        // checksum (4 each), a segment count and the segments' lengths; a
+        // length below 255 ends a packet.
+        const RawFile raw(m_path);
+        const std::int64_t size = raw.size();
+        std::vector<Span> spans;
+        int packetsEnded = 0;
+        for (std::int64_t at = 0; at < size;) {
+            const std::string header = raw.read(at, 27);
+            if (header.size() != 27 || header.compare(0, 4, "OggS") != 0)
+                return std::nullopt;
+            const auto segmentCount = std::size_t(static_cast<unsigned char>(header[26]));
+            const std::string lacing = raw.read(at + 27, segmentCount);
+            if (lacing.size() != segmentCount)
+                return std::nullopt;
+            const bool audio = packetsEnded >= headerPackets;
+            std::int64_t bodySize = 0;
+            for (const char length : lacing) {
+                bodySize += static_cast<unsigned char>(length);
+                packetsEnded += static_cast<unsigned char>(length) < 255 ? 1 : 0;
+            }
+            const std::int64_t body = at + 27 + std::int64_t(segmentCount);
+            if (bodySize > size - body)
+                return std::nullopt;
+            if (audio)
+                spans.push_back({body, bodySize});
+            at = body + bodySize;
+        }
+        if (spans.empty())
+            return std::nullopt;
+        return spans;
+    }
+
+    std::optional<AudioProperties> properties() const override
+    {
+        // TagLib derives an Ogg stream's bitrate from the file's size, which
+        // the comments are part of; the audio's own bytes are checked above.
+        auto properties = propertiesOf(m_file.audioProperties());
+        if (properties)
+            properties->kilobitsPerSecond = 0;
+        return properties;
+    }
+
+private:
+    OggFile m_file;
+};
+
 class Mp4TagFile final : public TagFile {
 public:
     explicit Mp4TagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
@@ -416,18 +504,18 @@ std::unique_ptr<TagFile> openValid(const std::filesystem::path& path, Args... ar
 
 TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
 {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".mp3")
-        return Format::id3Mpeg;
-    if (ext == ".wav" || ext == ".wave")
-        return Format::id3Wav;
-    if (ext == ".aif" || ext == ".aiff" || ext == ".aifc")
-        return Format::id3Aiff;
-    if (ext == ".flac")
-        return Format::flac;
-    if (ext == ".m4a" || ext == ".mp4" || ext == ".m4b" || ext == ".alac")
-        return Format::mp4;
+    const AudioFormats::Format* format = AudioFormats::ofFileName(QString::fromStdString(path.filename().string()));
+    if (!format)
+        return Format::none;
+    switch (format->tags) {
+    case AudioFormats::Tags::id3Mpeg: return Format::id3Mpeg;
+    case AudioFormats::Tags::id3Wav: return Format::id3Wav;
+    case AudioFormats::Tags::id3Aiff: return Format::id3Aiff;
+    case AudioFormats::Tags::flacVorbis: return Format::flac;
+    case AudioFormats::Tags::oggVorbis: return Format::ogg;
+    case AudioFormats::Tags::mp4Atoms: return Format::mp4;
+    case AudioFormats::Tags::none: return Format::none;
+    }
     return Format::none;
 }
 
@@ -445,6 +533,8 @@ std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format
             case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(&stream);
             case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(&stream);
             case Format::flac: return TagLib::FLAC::File::isSupported(&stream);
+            case Format::ogg:
+                return TagLib::Ogg::Vorbis::File::isSupported(&stream) || TagLib::Ogg::Opus::File::isSupported(&stream);
             case Format::mp4: return TagLib::MP4::File::isSupported(&stream);
             case Format::none: return false;
             }
@@ -458,6 +548,12 @@ std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format
     case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(path, "data");
     case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(path, "SSND");
     case Format::flac: return openValid<FlacTagFile>(path);
+    case Format::ogg: {
+        TagLib::FileStream stream(path.c_str(), true);
+        if (TagLib::Ogg::Vorbis::File::isSupported(&stream))
+            return openValid<OggTagFile<TagLib::Ogg::Vorbis::File, 3>>(path);
+        return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(path);
+    }
     case Format::mp4: return openValid<Mp4TagFile>(path);
     case Format::none: return nullptr;
     }

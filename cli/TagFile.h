@@ -17,6 +17,7 @@ public:
         id3Wav,
         id3Aiff,
         flac,
+        ogg,
         mp4,
         none,
     };
@@ -41,9 +42,9 @@ public:
         friend bool operator==(const AudioProperties&, const AudioProperties&) = default;
     };
 
-    // By extension, as the analysis decides which files are audio: mp3 ->
-    // id3Mpeg, wav wave -> id3Wav, aif aiff aifc -> id3Aiff, flac, m4a mp4
-    // m4b alac -> mp4; aac, caf and anything else -> none.
+    // By extension, from the table of audio formats (files/AudioFormats) that
+    // also decides which files are audio; none for aac, caf and anything else.
+    // ogg stands for Ogg Vorbis and Ogg Opus, which open() tells apart.
     static Format formatOf(const std::filesystem::path& path);
 
     // Nothing when the content is not of `format` (whatever its name says) or

@@ -43,4 +43,10 @@ QByteArray escaped(const QString& text)
     return out;
 }
 
+QByteArray escapedLine(const QByteArray& utf8)
+{
+    const bool ended = utf8.endsWith('\n');
+    return escaped(QString::fromUtf8(ended ? utf8.chopped(1) : utf8)) + (ended ? "\n" : "");
+}
+
 } // namespace TerminalText

@@ -13,4 +13,8 @@ namespace TerminalText {
 
 QByteArray escaped(const QString& text);
 
+// A line of UTF-8 text bound for a terminal (a result): escaped as above,
+// but for the line feed that ends it.
+QByteArray escapedLine(const QByteArray& utf8);
+
 } // namespace TerminalText

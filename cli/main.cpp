@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/ProgressLineDrawing.h"
 #include "engine/Analyze.h"
 #include "files/LocalPath.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +54,8 @@ int main(int argc, char** argv)
     console.out = [](const QByteArray& bytes) { return writeThrough(stdout, bytes); };
     console.closeOut = [] { return closeThrough(stdout); };
     console.err = [](const QByteArray& bytes) { writeThrough(stderr, bytes); };
-    console.errIsTerminal = isatty(STDERR_FILENO) == 1;
+    console.errIsTerminal = isatty(STDERR_FILENO) == 1 && ProgressLineDrawing::redraws(std::getenv("TERM"));
+    console.outIsTerminal = isatty(STDOUT_FILENO) == 1;
     console.cores = QThread::idealThreadCount();
     console.seconds = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

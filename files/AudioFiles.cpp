@@ -1,5 +1,6 @@
 #include "files/AudioFiles.h"
 
+#include "files/AudioFormats.h"
 #include "files/LocalPath.h"
 
 #include <QCollator>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,18 +49,26 @@ void tellNotRegular(const SkipReport& report, const QString& path)
         report(path, QStringLiteral("not a regular file"));
 }
 
+// The folders a walk has entered, by device and inode.
+using Walked = std::set<std::pair<dev_t, ino_t>>;
+
 // Appends the qualifying files under `folder` (its text and its bytes), all
 // levels deep. Names are read as bytes, so that names that are not valid
 // UTF-8 are kept (see LocalPath). Hidden entries are neither listed nor
-// entered. Symbolic links to files are taken; links to folders are not
-// followed, so a link back up the tree cannot make the walk endless. Only
-// regular files are taken: a pipe would block its reader for ever. What is
-// left out for a reason other than its name goes to `report`.
-void walk(const QString& folder, const QByteArray& bytes, QStringList& found, const SkipReport& report)
+// entered. Symbolic links to files are taken; links to folders as `links`
+// says. Only regular files are taken: a pipe would block its reader for
+// ever. What is left out for a reason other than its name goes to `report`.
+void walk(const QString& folder, const QByteArray& bytes, QStringList& found, const SkipReport& report,
+          const FolderLinks& links, Walked& walked)
 {
     DIR* dir = ::opendir(bytes.constData());
     if (!dir) {
         tell(report, folder, errno);
+        return;
+    }
+    struct stat self {};
+    if (::fstat(::dirfd(dir), &self) == 0 && !walked.emplace(self.st_dev, self.st_ino).second) {
+        ::closedir(dir); // reached again through a link
         return;
     }
     const bool endsInSeparator = bytes.endsWith('/');
@@ -88,18 +98,37 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found, co
             subfolders.emplace_back(entryPath, entryBytes);
             continue;
         }
-        if (!qualifies(fileName))
+        const bool link = S_ISLNK(status.st_mode);
+        // A link is only looked through when its name qualifies or links to
+        // folders matter to the caller.
+        const bool folderLinksMatter = links.follow || links.notFollowed;
+        const bool audioName = qualifies(fileName);
+        if (!audioName && !(link && folderLinksMatter))
             continue;
-        if (S_ISLNK(status.st_mode) && ::stat(entryBytes.constData(), &status) != 0)
-            tell(report, entryPath, errno); // dangling
-        else if (!S_ISREG(status.st_mode))
+        if (link && ::stat(entryBytes.constData(), &status) != 0) {
+            if (audioName)
+                tell(report, entryPath, errno); // dangling
+            continue;
+        }
+        if (link && S_ISDIR(status.st_mode) && folderLinksMatter) {
+            if (links.follow)
+                subfolders.emplace_back(entryPath, entryBytes);
+            else
+                links.notFollowed(entryPath);
+        } else if (!audioName) {
+            continue;
+        } else if (!S_ISREG(status.st_mode)) {
             tellNotRegular(report, entryPath);
-        else
+        } else {
             found.append(entryPath);
+        }
     }
     ::closedir(dir);
+    // In name order, so that a folder reached by two ways (with links
+    // followed) is always listed under the same one.
+    std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [subfolder, subfolderBytes] : subfolders)
-        walk(subfolder, subfolderBytes, found, report);
+        walk(subfolder, subfolderBytes, found, report, links, walked);
 }
 
 void sortLikeFileManager(QStringList& paths)
@@ -123,31 +152,16 @@ void sortLikeFileManager(QStringList& paths)
 
 const QSet<QString>& audioExtensions()
 {
-    static const QSet<QString> extensions{
-        QStringLiteral("wav"),
-        QStringLiteral("wave"),
-        QStringLiteral("mp3"),
-        QStringLiteral("m4a"),
-        QStringLiteral("aac"),
-        QStringLiteral("aif"),
-        QStringLiteral("aiff"),
-        QStringLiteral("aifc"),
-        QStringLiteral("flac"),
-        QStringLiteral("caf"),
-        QStringLiteral("mp4"),
-        QStringLiteral("alac"),
-        QStringLiteral("m4b"),
-    };
+    static const QSet<QString> extensions = [] {
+        const QStringList list = AudioFormats::extensions();
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
     return extensions;
 }
 
 bool qualifies(const QString& fileName)
 {
-    const QString name = fileName.section(QLatin1Char('/'), -1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    return audioExtensions().contains(name.mid(dot + 1).toLower());
+    return AudioFormats::ofFileName(fileName) != nullptr;
 }
 
 QString identityKey(const QString& path)
@@ -155,7 +169,7 @@ QString identityKey(const QString& path)
     return QDir::cleanPath(LocalPath::absolute(path));
 }
 
-void expand(const QString& path, QStringList& into, const SkipReport& report)
+void expand(const QString& path, QStringList& into, const SkipReport& report, const FolderLinks& links)
 {
     int error = 0;
     switch (LocalPath::kindOf(path, &error)) {
@@ -176,16 +190,18 @@ void expand(const QString& path, QStringList& into, const SkipReport& report)
         return;
     }
     QStringList found;
-    walk(path, LocalPath::toBytes(path), found, report);
+    Walked walked;
+    walk(path, LocalPath::toBytes(path), found, report, links, walked);
     sortLikeFileManager(found);
     into.append(found);
 }
 
-QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report)
+QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report,
+                      const FolderLinks& links)
 {
     QStringList candidates;
     for (const QString& p : paths)
-        expand(p, candidates, report);
+        expand(p, candidates, report, links);
 
     QStringList taken;
     for (const QString& candidate : candidates) {

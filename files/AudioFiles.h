@@ -11,7 +11,7 @@
 // the window's library and zovra-cli. Qt Core only.
 namespace AudioFiles {
 
-// The 13 lower-case extensions that count as audio.
+// The lower-case extensions that count as audio (AudioFormats' table).
 const QSet<QString>& audioExtensions();
 
 // True when the extension of the file name (after the last dot of the last
@@ -28,16 +28,27 @@ QString identityKey(const QString& path);
 // permission, gone), or a file under an audio name that is not a regular file.
 using SkipReport = std::function<void(const QString& path, const QString& reason)>;
 
+// What a folder walk does with a symbolic link to a folder inside it. By
+// default it is left out, which keeps a link back up the tree from making
+// the walk endless, and `notFollowed` hears of it. Followed, each real
+// folder (device and inode) is still walked once, so loops end; a folder
+// reached by two ways is listed under the first in name order.
+struct FolderLinks {
+    bool follow = false;
+    std::function<void(const QString& path)> notFollowed;
+};
+
 // Appends the audio files at `path` to `into`: a file is taken when its name
 // qualifies (even if hidden); a folder is walked recursively, hidden entries
 // skipped and not entered, and its qualifying files appended sorted by whole
 // path in the file manager's natural order. Nothing exists there: nothing
 // added. What is left out otherwise goes to `report` when one is given.
-void expand(const QString& path, QStringList& into, const SkipReport& report = {});
+void expand(const QString& path, QStringList& into, const SkipReport& report = {}, const FolderLinks& links = {});
 
 // Expands each path in order, then drops candidates whose identity key is in
 // `known` or repeated in the batch; the keys of the taken ones are added to
 // `known`. Taken paths keep the form expand() gave them.
-QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report = {});
+QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report = {},
+                      const FolderLinks& links = {});
 
 } // namespace AudioFiles

@@ -21,7 +21,6 @@ class QAudioSink;
 // must show.
 class AudioPreview final : public PreviewPlayer {
 public:
-    using Opened = std::function<void(std::unique_ptr<PreviewPlayer> player)>;
     // Opens the file and decodes its first frame on a worker thread (a file
     // on a dead network mount may never answer), then gives `opened` the
     // player on the calling thread, the main thread: null when the file

@@ -1,13 +1,10 @@
 #include "library/Store.h"
 
-#include "library/BackgroundWork.h"
+#include "library/PoolHandOver.h"
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
-#include "files/ReplacementFile.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
 
@@ -19,24 +16,45 @@ Store::Store(Services services, QObject* parent)
       m_analyze(std::move(services.analyze)),
       m_chooseFilesToAdd(std::move(services.chooseFilesToAdd)),
       m_chooseExportPath(std::move(services.chooseExportPath)),
-      m_openPlayer(std::move(services.openPlayer)),
       m_revealFile(std::move(services.revealFile)),
-      m_toastWork(std::move(services.toastWork))
+      m_copyToClipboard(std::move(services.copyToClipboard)),
+      m_writeExport(std::move(services.writeExport)),
+      m_preview(std::move(services.openPlayer)),
+      m_toast(std::move(services.toastWork))
 {
-    Q_ASSERT(m_analyze && m_chooseFilesToAdd && m_chooseExportPath && m_openPlayer && m_revealFile && m_toastWork);
+    Q_ASSERT(m_analyze && m_chooseFilesToAdd && m_chooseExportPath && m_revealFile && m_copyToClipboard
+             && m_writeExport);
     m_queue.setMaxThreadCount(queueWidthFor(QThread::idealThreadCount()));
+    connect(&m_preview, &Preview::unplayable, this, [this] { m_toast.flash(QStringLiteral("Can't play")); });
 }
 
 Store::~Store()
 {
     m_queue.clear();
+    stopAnalyses();
     m_queue.waitForDone();
 }
 
 bool Store::finishAnalyses(std::chrono::milliseconds grace)
 {
     m_queue.clear();
+    stopAnalyses();
     return m_queue.waitForDone(int(grace.count()));
+}
+
+void Store::stopAnalysis(const Track& withdrawn)
+{
+    if (const auto stop = m_analysisStops.find(withdrawn.id()); stop != m_analysisStops.end()) {
+        stop->request_stop();
+        m_analysisStops.erase(stop);
+    }
+}
+
+void Store::stopAnalyses()
+{
+    for (std::stop_source& stop : m_analysisStops)
+        stop.request_stop();
+    m_analysisStops.clear();
 }
 
 int Store::queueWidthFor(int cores)
@@ -57,8 +75,8 @@ int Store::indexOf(const QUuid& id) const
 
 void Store::setSelection(const QUuid& id)
 {
-    m_selection = indexOf(id) >= 0 ? id : QUuid();
-    emit selectionChanged();
+    const QUuid previous = std::exchange(m_selection, indexOf(id) >= 0 ? id : QUuid());
+    emit selectionChanged(previous);
     emit changed();
 }
 
@@ -68,22 +86,9 @@ Track* Store::selected() const
     return index >= 0 ? m_tracks[index].get() : nullptr;
 }
 
-void Store::follow(Track* listed)
-{
-    connect(listed, &Track::stateChanged, this, [this, listed, wasPending = listed->isPending()]() mutable {
-        if (listed->isPending() != wasPending) {
-            wasPending = !wasPending;
-            m_pendingCount += wasPending ? 1 : -1;
-        }
-        emit trackChanged(listed);
-    });
-    connect(listed, &Track::bpmFactorChanged, this, [this, listed] { emit trackChanged(listed); });
-}
-
 void Store::forget(const Track& removed)
 {
-    // A removed track whose analysis still runs changes nothing visible.
-    disconnect(&removed, nullptr, this, nullptr);
+    stopAnalysis(removed);
     m_indexById.remove(removed.id());
     m_identityKeys.remove(AudioFiles::identityKey(removed.path()));
     if (removed.isPending())
@@ -107,7 +112,6 @@ void Store::add(const QStringList& paths)
     emit tracksAboutToBeInserted(first, last);
     for (const QString& path : taken) {
         auto track = std::make_shared<Track>(path);
-        follow(track.get());
         m_indexById.insert(track->id(), m_tracks.size());
         m_tracks.append(std::move(track));
         ++m_pendingCount;
@@ -124,8 +128,12 @@ void Store::add(const QStringList& paths)
 
 void Store::enqueue(const std::shared_ptr<Track>& track)
 {
+    std::stop_source stop;
+    m_analysisStops.insert(track->id(), stop);
+    auto* job = new AnalysisJob(track, this, m_analyze, m_inbox, stop.get_token());
+    PoolHandOver::give(job);
     // Equal priorities keep the queue first-in, first-out.
-    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox));
+    m_queue.start(job);
 }
 
 void Store::addDropped(const QStringList& paths)
@@ -156,8 +164,8 @@ void Store::removeSelected()
     const int index = indexOf(m_selection);
     if (index < 0)
         return;
-    if (m_playing == m_selection || m_opening == m_selection)
-        stop();
+    if (m_preview.isBusyWith(m_selection))
+        m_preview.stop();
     emit tracksAboutToBeRemoved(index, index);
     forget(*m_tracks[index]);
     m_tracks.removeAt(index);
@@ -175,12 +183,11 @@ void Store::removeSelected()
 void Store::clear()
 {
     m_queue.clear();
-    stop();
+    stopAnalyses();
+    m_preview.stop();
     if (!m_tracks.isEmpty()) {
         const int last = int(m_tracks.size()) - 1;
         emit tracksAboutToBeRemoved(0, last);
-        for (const auto& track : std::as_const(m_tracks))
-            disconnect(track.get(), nullptr, this, nullptr);
         m_tracks.clear();
         m_indexById.clear();
         m_identityKeys.clear();
@@ -192,74 +199,32 @@ void Store::clear()
     setSelection({});
 }
 
-void Store::setPlaying(const QUuid& id)
+void Store::finish(Track& track, const std::optional<TrackAnalysis>& analysis)
 {
-    m_playing = id;
-    emit playingChanged();
-    emit changed();
+    // Counted before the track tells of its end, so that its listeners read
+    // the count that goes with it.
+    m_analysisStops.remove(track.id());
+    const bool listed = indexOf(track.id()) >= 0;
+    if (listed)
+        --m_pendingCount;
+    if (analysis)
+        track.setDone(*analysis);
+    else
+        track.setState(Track::State::failed);
+    if (listed)
+        emit changed();
 }
 
 void Store::togglePlay()
 {
-    const Track* track = selected();
-    if (!track)
-        return;
-    if (m_playing == track->id() || m_opening == track->id()) {
-        stop();
-        return;
-    }
-    stop();
-    const QUuid id = track->id();
-    const quint64 opening = ++m_openings;
-    m_opening = id;
-    m_openPlayer(track->path(), [store = QPointer<Store>(this), id, opening](std::unique_ptr<PreviewPlayer> player) {
-        if (!store || store->m_openings != opening)
-            return; // stopped, or another preview asked for since
-        store->m_opening = QUuid();
-        if (!player) {
-            store->flash(QStringLiteral("Can't play"));
-            return;
-        }
-        store->m_player = std::move(player);
-        store->m_player->play();
-        store->setPlaying(id);
-    });
-}
-
-void Store::stop()
-{
-    ++m_openings; // an open still running is dropped when it ends
-    m_opening = QUuid();
-    if (m_player) {
-        m_player->stop();
-        m_player.reset();
-    }
-    setPlaying({});
+    if (const Track* track = selected())
+        m_preview.toggle(*track);
 }
 
 void Store::copy(const QString& text)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-    flash(QStringLiteral("Copied  ") + text);
-}
-
-void Store::setToast(const QString& text, ToastMotion motion)
-{
-    m_toast = text;
-    emit toastChanged(motion);
-    emit changed();
-}
-
-void Store::flash(const QString& text)
-{
-    m_toastWork->cancel();
-    setToast(text, ToastMotion::appear);
-    m_toastWork->start(toastDuration, [store = QPointer<Store>(this)] {
-        if (store)
-            store->setToast({}, ToastMotion::disappear);
-    });
+    m_copyToClipboard(text);
+    m_toast.flash(QStringLiteral("Copied  ") + text);
 }
 
 void Store::exportCSV()
@@ -279,19 +244,13 @@ void Store::exportCSV()
     for (const auto& track : std::as_const(analysed))
         text += CsvFormat::line(track->path(), *track->result(), track->bpmFactor());
 
-    // Off the main thread: a slow or dead network folder must not freeze the
-    // window. The export lane writes one file at a time, in order.
     ++m_exportsRunning;
-    auto written = std::make_shared<bool>(false);
-    BackgroundWork::run(
-        BackgroundWork::Lane::exports,
-        [target, text = std::move(text), written] { *written = replaceFileContents(target, text); },
-        [store = QPointer<Store>(this), written] {
-            if (!store)
-                return;
-            --store->m_exportsRunning;
-            store->flash(*written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
-        });
+    m_writeExport(target, std::move(text), [store = QPointer<Store>(this)](bool written) {
+        if (!store)
+            return;
+        --store->m_exportsRunning;
+        store->m_toast.flash(written ? QStringLiteral("Exported") : QStringLiteral("Couldn't save"));
+    });
 }
 
 void Store::setBpmFactor(const QUuid& id, double factor)

@@ -3,9 +3,11 @@
 #include "library/AnalysisJob.h"
 #include "library/DelayedTask.h"
 #include "library/MainThreadInbox.h"
-#include "library/PreviewPlayer.h"
+#include "library/Preview.h"
+#include "library/Toast.h"
 #include "library/Track.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -18,56 +20,55 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 
-// The application model: the ordered tracks, the selection, the preview and
-// the toast. Lives on the main thread and is only used there; the views read
-// it and change it through its operations only.
+// The application model: the ordered tracks and the selection, with the
+// preview and the toast it owns. Lives on the main thread and is only used
+// there; the views read it and change it through its operations only.
 //
-// Observation: every assignment to tracks, selection, playing or toast emits
-// its own signal and then changed(), even when the value did not change.
-// changed() also follows every finished analysis and every tempo factor set,
-// so views that show values over all tracks (pendingCount) redraw on it.
-// trackChanged(track) forwards the state and factor assignments of the
-// tracks in the list, for precise row updates.
+// Observation: every assignment to tracks or selection emits its own signal
+// and then changed(), even when the value did not change. changed() also
+// follows every listed track's finished analysis and every tempo factor set,
+// so views that show values over all tracks (pendingCount) redraw on it. A
+// track's own changes are its own signals; the preview and the toast have
+// theirs.
 class Store : public QObject {
     Q_OBJECT
 
 public:
-    // The animation that goes with a change of the toast.
-    enum class ToastMotion {
-        appear,    // eases out
-        disappear, // eases in
-    };
-    Q_ENUM(ToastMotion)
-
     // What the store needs from outside, every member required. The
     // application fills them with the real ones (the engine, the dialogs,
-    // the sound output, the file manager, the event loop's timer); tests
-    // with fakes.
-    using PlayerOpened = std::function<void(std::unique_ptr<PreviewPlayer> player)>;
+    // the sound output, the file manager, the clipboard, the export's
+    // writer, the event loop's timer); tests with fakes.
     struct Services {
         Analyzer analyze;
         // Files and folders picked to add, in the dialog's order; empty when cancelled.
         std::function<QStringList()> chooseFilesToAdd;
         // Where to write the export; empty when cancelled.
         std::function<QString()> chooseExportPath;
-        // Opens the file for a preview without holding up the caller (a file
-        // on a dead network mount may never answer), then gives `opened` the
-        // player, or null when the file cannot be played, on the main thread.
-        std::function<void(const QString& path, PlayerOpened opened)> openPlayer;
+        // Opens the file for a preview without holding up the caller.
+        Preview::Open openPlayer;
         // Shows the track's file in the desktop's file manager.
         std::function<void(const Track& track)> revealFile;
+        // Puts the text on the clipboard in place of what it held.
+        std::function<void(const QString& text)> copyToClipboard;
+        // Replaces the file at `path` with `contents` away from the main
+        // thread (a slow or dead network folder must not freeze the window),
+        // one write after the other in the order asked, then gives `written`
+        // whether the file durably holds them, on the main thread in a later
+        // turn of its loop.
+        std::function<void(const QString& path, QByteArray contents, std::function<void(bool written)> written)>
+            writeExport;
         std::unique_ptr<DelayedTask> toastWork;
     };
 
-    static constexpr std::chrono::milliseconds toastDuration{1400};
-
     explicit Store(Services services, QObject* parent = nullptr);
-    // Withdraws waiting analyses and waits for the running ones.
+    // Withdraws waiting analyses, stops the running ones and waits for them.
     ~Store() override;
 
-    // Withdraws the analyses not yet started and gives the running ones up to
-    // `grace` to end. False when some still run: the process should then end
+    // Withdraws the analyses not yet started, stops the running ones and
+    // gives them up to `grace` to end. False when some still run: the process should then end
     // without destroying the store, since a read that never returns (a dead
     // network mount) would keep it waiting for good.
     bool finishAnalyses(std::chrono::milliseconds grace);
@@ -87,11 +88,7 @@ public:
     void setSelection(const QUuid& id);
     Track* selected() const;
 
-    // The track whose preview was last started; null when none.
-    QUuid playing() const { return m_playing; }
-    // Empty when no toast is shown.
-    QString toast() const { return m_toast; }
-    // Tracks still queued or analysing. Kept as states change: constant time.
+    // Tracks still queued or analysing. Kept as analyses end: constant time.
     int pendingCount() const { return m_pendingCount; }
 
     // Expands folders, keeps new audio files, appends one queued track each,
@@ -106,25 +103,32 @@ public:
     // Steps the selection, clamped to the list; nothing selected counts as -1.
     void move(int step);
     // The next track takes the removed one's place (the new last at the end).
+    // Stops the preview when it is busy with the removed track, and its analysis.
     void removeSelected();
-    // Withdraws analyses not yet started, stops the preview, empties the list.
+    // Withdraws analyses not yet started, stops the running ones and the
+    // preview, empties the list.
     void clear();
 
-    // Starts the selected track's preview, or stops it when it is the one
-    // playing or being opened. The preview starts once its file is open, or
-    // "Can't play" shows; a stop or another start before then drops it.
-    void togglePlay();
-    void stop();
+    // Ends an analysis with its outcome (absent when the file could not be
+    // read): the track becomes done or failed. Posted by the track's job to
+    // the main thread; a track no longer listed takes it unseen by the
+    // store's counts.
+    void finish(Track& track, const std::optional<TrackAnalysis>& analysis);
 
+    Preview& preview() { return m_preview; }
+    const Preview& preview() const { return m_preview; }
+    // The selected track's preview, as Preview::toggle; nothing without a selection.
+    void togglePlay();
+
+    Toast& toast() { return m_toast; }
+    const Toast& toast() const { return m_toast; }
     // Puts the text on the clipboard and shows "Copied  " + text.
     void copy(const QString& text);
-    // Shows the text; it goes toastDuration after the last flash.
-    void flash(const QString& text);
 
     // Writes the analysed tracks to a CSV file picked in the save dialog.
-    // The text is made at once; the file is written away from the main
-    // thread, durably, and "Exported" or "Couldn't save" shows when it is
-    // done. An export asked for while one is written is written after it.
+    // The text is made at once; the file is written by the export's writer
+    // and "Exported" or "Couldn't save" shows when it is done. An export
+    // asked for while one is written is written after it.
     void exportCSV();
     // An export is being written.
     bool exporting() const { return m_exportsRunning > 0; }
@@ -145,28 +149,24 @@ signals:
     void tracksRemoved(int first, int last);
     // After each of the above, for views that only care about the whole list.
     void tracksChanged();
-    void selectionChanged();
-    void playingChanged();
-    void toastChanged(Store::ToastMotion motion);
-    void trackChanged(Track* track);
+    // `previous` is the selection before, which may have left the list.
+    void selectionChanged(const QUuid& previous);
     void changed();
 
 private:
-    friend class AnalysisJob;
-    // Each ended analysis, listed or not, changes the values over all tracks.
-    void analysisEnded() { emit changed(); }
-    // Forwards a listed track's changes; forget() undoes it and its bookkeeping.
-    void follow(Track* listed);
+    // The store's bookkeeping of a track that leaves the list.
+    // Asks the running and waiting analyses of withdrawn tracks to stop.
+    void stopAnalysis(const Track& withdrawn);
+    void stopAnalyses();
     void forget(const Track& removed);
-    void setPlaying(const QUuid& id);
-    void setToast(const QString& text, ToastMotion motion);
     void enqueue(const std::shared_ptr<Track>& track);
 
     Analyzer m_analyze;
     std::function<QStringList()> m_chooseFilesToAdd;
     std::function<QString()> m_chooseExportPath;
-    std::function<void(const QString&, PlayerOpened)> m_openPlayer;
     std::function<void(const Track&)> m_revealFile;
+    std::function<void(const QString&)> m_copyToClipboard;
+    decltype(Services::writeExport) m_writeExport;
 
     QList<std::shared_ptr<Track>> m_tracks;
     // Kept with m_tracks, so that per-track updates of a long list stay cheap.
@@ -174,17 +174,13 @@ private:
     // The listed tracks' AudioFiles::identityKey, so that adding skips them.
     QSet<QString> m_identityKeys;
     int m_pendingCount = 0;
+    // The stop of each analysis not yet ended, by track id.
+    QHash<QUuid, std::stop_source> m_analysisStops;
     QUuid m_selection;
-    QUuid m_playing;
-    QString m_toast;
+    int m_exportsRunning = 0;
+    Preview m_preview;
+    Toast m_toast;
     // Before the queue: destroyed after it, once no job can post any more.
     MainThreadInbox m_inbox;
     QThreadPool m_queue;
-    std::unique_ptr<PreviewPlayer> m_player;
-    // The track whose preview is being opened, and the number of the open:
-    // only the latest one may start.
-    QUuid m_opening;
-    quint64 m_openings = 0;
-    int m_exportsRunning = 0;
-    std::unique_ptr<DelayedTask> m_toastWork;
 };

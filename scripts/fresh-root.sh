@@ -4,11 +4,12 @@
 # makes a minimal root with debootstrap (minbase, plus git and sudo only),
 # clones this repository's BRANCH (default main; its last commit, not the
 # working tree) into a user's home there, and runs `./dev.sh test` as that user
-# (who may use sudo, as the README expects). Then it checks the package that
-# run made with the release's lintian and appstreamcli, installs it on a second
-# fresh root that has nothing else (scripts/fresh-install.sh), and starts
-# `./dev.sh run` on a virtual display for a screenshot. It prints the time and
-# the result of each step; the log, the screenshot, the package and lintian's,
+# (who may use sudo, as the README expects). Then it checks the two packages
+# that run made (zovra-cli and zovra) with the release's lintian and
+# appstreamcli, installs them on a second fresh root that has nothing else
+# (scripts/fresh-install.sh), and starts `./dev.sh run` on a virtual display
+# for a screenshot. It prints the time and the result of each step; the log,
+# the screenshot, the packages and lintian's,
 # the install's and appstreamcli's output stay in $ZOVRA_ROOTS/RELEASE-results/.
 # The roots are unmounted and deleted on exit, whatever happened.
 # Needs root and debootstrap; apt's sources for the new root are the host's,
@@ -75,19 +76,21 @@ as_dev './dev.sh test' &
 wait $! || status=$?
 echo "./dev.sh test: exit $status after $(elapsed "$test_start")"
 
-deb=$(find "$root/home/dev/zovra/build" -maxdepth 1 -name 'zovra_*.deb' | head -n 1)
-if [ -n "$deb" ]; then
-  cp "$deb" "$results/"
-  echo "== the package"
-  as_dev "lintian --fail-on error,warning --display-info build/$(basename "$deb")" \
+cli_deb=$(find "$root/home/dev/zovra/build" -maxdepth 1 -name 'zovra-cli_*.deb' | head -n 1)
+window_deb=$(find "$root/home/dev/zovra/build" -maxdepth 1 -name 'zovra_*.deb' | head -n 1)
+if [ -n "$cli_deb" ] && [ -n "$window_deb" ]; then
+  cp "$cli_deb" "$window_deb" "$results/"
+  debs="build/$(basename "$cli_deb") build/$(basename "$window_deb")"
+  echo "== the packages"
+  as_dev "lintian --fail-on error,warning --display-info $debs" \
     >"$results/lintian.txt" 2>&1 && echo "lintian: clean" || { echo "lintian: FAILED"; status=1; }
   cat "$results/lintian.txt"
-  # apt's checks, as the programs' on a machine that has only what the package declares.
-  ZOVRA_ROOTS=$roots "$(dirname "$0")/fresh-install.sh" "$release" "$deb" >"$results/install.txt" 2>&1 \
+  # apt's checks, as the programs' on a machine that has only what the packages declare.
+  ZOVRA_ROOTS=$roots "$(dirname "$0")/fresh-install.sh" "$release" "$cli_deb" "$window_deb" >"$results/install.txt" 2>&1 \
     && echo "installs on a fresh $release root" || status=1
   cat "$results/install.txt"
   # appstreamcli below reads the installed file.
-  as_dev 'sudo apt-get install -y -qq ./build/'"$(basename "$deb")" >/dev/null 2>&1 \
+  as_dev "sudo apt-get install -y -qq ./${debs// / ./}" >/dev/null 2>&1 \
     || { echo "install in the build root: FAILED"; status=1; }
   # The package's own file, offline: other packages' files and whether
   # web sites answer are no check of the package.

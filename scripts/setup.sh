@@ -27,6 +27,8 @@ packages=(
   libxkbcommon-dev
   # manual pages, the Debian package and its checks
   help2man file dpkg-dev lintian desktop-file-utils
+  # the shells whose completions are checked
+  zsh fish
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   ffmpeg sox xvfb xauth imagemagick time python3 dbus-daemon dbus-bin xdotool x11-utils

@@ -5,12 +5,26 @@
 #include "engine/Analyze.h"
 #include "library/AudioPreview.h"
 #include "library/DelayedTask.h"
+#include "library/ExportWriter.h"
 #include "library/FileManager.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <memory>
+
+namespace {
+
+void copyToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+} // namespace
 
 Store::Services desktopServices()
 {
@@ -24,6 +38,8 @@ Store::Services desktopServices()
         QWidget* window = QApplication::activeWindow();
         FileManager::reveal(track, window ? WindowActivation::handOffToken(*window) : QByteArray());
     };
+    services.copyToClipboard = &copyToClipboard;
+    services.writeExport = &ExportWriter::write;
     services.toastWork = std::make_unique<TimerDelayedTask>();
     return services;
 }

@@ -18,6 +18,10 @@
 
 namespace {
 
+// A second process starts and hands its files over: far longer than the usual
+// wait under the sanitizers on a busy machine.
+constexpr int launchTimeoutMs = 60000;
+
 TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
 {
     QTemporaryDir dir;
@@ -45,9 +49,9 @@ TEST(ApplicationShell, AddsTheCommandLinesFilesThenThoseOfLaterLaunches)
     shell.window()->showMinimized();
     QProcess later;
     later.start(ZOVRA_INSTANCE_PROBE, {socket, "1", c});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_TRUE(eventually([&] { return later.state() == QProcess::NotRunning; }, launchTimeoutMs));
     EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "handed-over");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store.tracks().size() == 3; }, 60000));
+    EXPECT_TRUE(eventually([&] { return store.tracks().size() == 3; }, launchTimeoutMs));
     EXPECT_EQ(listedFileNames(store), QStringList({"b.wav", "a.wav", "c.flac"}));
     EXPECT_FALSE(shell.window()->isMinimized());
 
@@ -71,10 +75,10 @@ TEST(ApplicationShell, HandsOverEarlyOnlyACommandLineOfPaths)
 
     auto launch = std::async(std::launch::async,
                              [&] { return ApplicationShell::handOverEarly({"a.wav"}, dir.path(), "token-1", socket); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                60000));
+    ASSERT_TRUE(eventually([&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                           launchTimeoutMs));
     EXPECT_TRUE(launch.get());
-    ASSERT_TRUE(received.count() == 1 || received.wait(60000));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, launchTimeoutMs));
     EXPECT_EQ(received.first()[0].toStringList(), QStringList{a});
     EXPECT_EQ(received.first()[1].toByteArray(), "token-1");
 }

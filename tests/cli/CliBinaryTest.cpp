@@ -1,6 +1,7 @@
 // Runs the built zovra-cli on small generated audio files: struck chords
 // whose key and tempo are plain (A minor and C major at 120 BPM, D minor at
 // 160 BPM), under names that test the quoting, the order and the encoding.
+#include "tests/support/AudioFixtureFolder.h"
 #include "tests/support/FaultyMount.h"
 #include "tests/support/QtPrinting.h"
 
@@ -19,8 +20,10 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,18 +55,14 @@ Outcome runCli(const QStringList& args, const std::function<void()>& prepare = {
 // A chord struck on every beat and decaying before the next, at 22050 Hz mono.
 bool writeBeats(const QString& path, const QStringList& hertz, double beatSeconds, int beats)
 {
-    QStringList args{"-n", "-r", "22050", "-c", "1", path, "synth", QString::number(beatSeconds)};
+    const auto number = [](double n) { return QString::number(n).toStdString(); };
+    ToolArguments args = ToolArguments("-n -r 22050 -c 1") + std::filesystem::path(path.toStdString()) + "synth"
+                         + number(beatSeconds);
     for (const QString& f : hertz)
-        args << "sine" << f;
-    args << "remix"
-         << "-"
-         << "fade"
-         << "q"
-         << "0.005" << QString::number(beatSeconds)
-         << QString::number(beatSeconds * 0.9) << "gain"
-         << "-3"
-         << "repeat" << QString::number(beats - 1);
-    return QProcess::execute("sox", args) == 0;
+        args += "sine " + f.toStdString();
+    args += "remix - fade q 0.005 " + number(beatSeconds) + " " + number(beatSeconds * 0.9) + " gain -3 repeat "
+            + number(beats - 1);
+    return runTool("sox", args);
 }
 
 // The test folder: each signal once, then copied under the odd names.
@@ -374,7 +373,8 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     const QString flac = dir.filePath("am.flac");
     const QString aac = dir.filePath("am.aac");
     ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-i", flac, "-c:a", "aac", aac}), 0);
+    ASSERT_TRUE(runTool("ffmpeg", ToolArguments("-nostdin -v error -i") + std::filesystem::path(flac.toStdString())
+                                      + "-c:a aac" + std::filesystem::path(aac.toStdString())));
 
     const Outcome dry = runCli({"--write-tags", "--key-format", "both", "--dry-run", dir.path()});
     EXPECT_EQ(dry.status, 1);
@@ -399,3 +399,117 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
 }
 
 } // namespace
+
+namespace {
+
+struct TerminalOutcome {
+    QByteArray screen; // what the terminal received: standard output and error
+    int signal = 0;    // that ended the program, or 0
+    int status = -1;   // its exit status when it exited
+};
+
+// Runs zovra-cli on a pseudo-terminal of its own (as its standard input,
+// output and error) under TERM `term`. Once the terminal shows `interruptAt`,
+// Ctrl+C is typed, which the terminal turns into SIGINT as it does for a user.
+TerminalOutcome runOnTerminal(const QStringList& args, const char* term, const QByteArray& interruptAt = {})
+{
+    std::vector<std::string> words{ZOVRA_CLI};
+    for (const QString& a : args)
+        words.push_back(QFile::encodeName(a).toStdString());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::setenv("TERM", term, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    TerminalOutcome o;
+    if (pid < 0)
+        return o;
+    bool interrupted = interruptAt.isEmpty();
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) // EIO once the program and its terminal are gone
+            break;
+        o.screen.append(buffer, got);
+        if (!interrupted && o.screen.contains(interruptAt)) {
+            interrupted = true;
+            const char ctrlC = '\x03';
+            EXPECT_EQ(::write(master, &ctrlC, 1), 1);
+        }
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    ::close(master);
+    if (WIFSIGNALED(wstatus))
+        o.signal = WTERMSIG(wstatus);
+    else if (WIFEXITED(wstatus))
+        o.status = WEXITSTATUS(wstatus);
+    return o;
+}
+
+} // namespace
+
+// A terminal that cannot redraw a line (TERM=dumb, Emacs's shell) gets no
+// progress line and no escape code; one that can gets the line.
+TEST_F(CliBinary, DumbTerminalGetsNoEscapeCodes)
+{
+    const QString folder = fixture().path("odd");
+    const TerminalOutcome dumb = runOnTerminal({"-j2", folder}, "dumb");
+    EXPECT_EQ(dumb.status, 1) << "the short and the broken file fail";
+    EXPECT_TRUE(dumb.screen.contains("File,Key,Wheel,BPM")) << dumb.screen.toStdString();
+    EXPECT_FALSE(dumb.screen.contains('\x1b')) << dumb.screen.toStdString();
+    EXPECT_FALSE(QByteArray(dumb.screen).replace("\r\n", "\n").contains('\r')) << dumb.screen.toStdString();
+
+    const TerminalOutcome smart = runOnTerminal({"-j2", folder}, "xterm-256color");
+    EXPECT_TRUE(smart.screen.contains(" files\x1b[K")) << smart.screen.toStdString();
+    // On a terminal, names in the results are escaped like on standard error.
+    EXPECT_TRUE(smart.screen.contains("new\\nline.wav\"")) << smart.screen.toStdString();
+}
+
+// Ctrl+C in the middle of a run ends the progress line with a line feed, so
+// that the shell's prompt starts on its own line, and the program still ends
+// by the signal, as the shell expects.
+TEST_F(CliBinary, InterruptEndsTheProgressLineBeforeTheProgramStops)
+{
+    QTemporaryDir many;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QFile::copy(fixture().path("odd/Track 10.wav"), many.filePath(QString("%1.wav").arg(i))));
+    const TerminalOutcome o = runOnTerminal({"-j1", "--json", many.path()}, "xterm-256color", "/60 files");
+    ASSERT_EQ(o.signal, SIGINT) << "the run finished before the interrupt: " << o.screen.toStdString();
+    const qsizetype lastLine = o.screen.lastIndexOf('\r', o.screen.lastIndexOf("/60 files"));
+    ASSERT_GE(lastLine, 0) << o.screen.toStdString();
+    const QByteArray after = o.screen.mid(lastLine);
+    // The terminal itself echoes ^C where the cursor stands; the line feed
+    // reaches it as CR LF.
+    EXPECT_TRUE(after.endsWith("\r\n")) << after.toStdString();
+    EXPECT_FALSE(after.contains("\x1b[?25")) << "the cursor was never hidden";
+}
+
+// Options as other tools take them, and a list of paths from find -print0
+// on standard input, names with a line feed included.
+TEST_F(CliBinary, BundledOptionsAndPathsFromFindOnStandardInput)
+{
+    const QString folder = fixture().path("odd");
+    QProcess find;
+    QProcess cli;
+    find.setStandardOutputProcess(&cli);
+    find.start("find", {folder, "-name", "*.wav", "-not", "-path", "*/.*", "-print0"});
+    cli.start(QStringLiteral(ZOVRA_CLI), {"-qj4", "--no-header", "-0", "--files-from", "-"});
+    ASSERT_TRUE(find.waitForFinished(30'000));
+    ASSERT_TRUE(cli.waitForFinished(120'000));
+    const QByteArray out = cli.readAllStandardOutput();
+    EXPECT_EQ(cli.exitCode(), 1) << "the short file fails";
+    EXPECT_FALSE(out.startsWith("File,")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\"new\nline.wav\",Am,")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\"say \"\"hi\"\", twice.wav\",Dm,")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\"Track 10.wav\",C,")) << out.toStdString();
+    EXPECT_EQ(cli.readAllStandardError(), "zovra-cli: " + QFile::encodeName(folder) + "/sub/short.wav: too short\n");
+}

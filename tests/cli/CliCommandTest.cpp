@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "files/CsvFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,9 @@ struct Outcome {
 
 // `failingWrite`: from this write to standard output on (0 = the first),
 // every write fails as on a full disk. `closeError`: what closing standard
-// output gives.
-Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1, int closeError = 0)
+// output gives. `outTerminal`: standard output is a terminal.
+Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite = -1, int closeError = 0,
+               bool outTerminal = false)
 {
     Outcome o;
     std::atomic<int> analysed{0};
@@ -78,6 +80,7 @@ Outcome runCli(const QStringList& args, bool terminal = false, int failingWrite 
     };
     console.err = [&](const QByteArray& b) { o.err += b; };
     console.errIsTerminal = terminal;
+    console.outIsTerminal = outTerminal;
     console.cores = 4;
     console.seconds = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -185,6 +188,109 @@ TEST_F(CliCommandTest, NamesCannotDriveTheTerminalThroughStandardError)
 
     const Outcome json = runCli({"--json", m_root});
     EXPECT_TRUE(json.out.contains("\\u001b]0;owned\\u0007")) << json.out.toStdString();
+}
+
+// On a terminal the results' names are escaped as on standard error; in a
+// file or a pipe they keep their bytes. JSON escapes the C1 controls too
+// (U+009B is CSI where a terminal takes 8-bit controls).
+TEST_F(CliCommandTest, NamesCannotDriveTheTerminalThroughStandardOutput)
+{
+    make({"\x1b[31mred\rback\\.wav", "csi\u009b2J.mp3", "Caf\u00e9.flac", "new\nline.wav"});
+    const Outcome piped = runCli({m_root});
+    const Outcome shown = runCli({m_root}, false, -1, 0, true);
+    EXPECT_TRUE(piped.out.contains("/\x1b[31mred\rback\\.wav\""));
+    EXPECT_TRUE(shown.out.contains("/\\x1b[31mred\\rback\\\\.wav\"")) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains("/csi\\xc2\\x9b2J.mp3\""));
+    EXPECT_TRUE(shown.out.contains("/Caf\u00e9.flac\"")) << "printable text stays as it is";
+    EXPECT_FALSE(shown.out.contains('\x1b'));
+    EXPECT_FALSE(shown.out.contains('\r'));
+    EXPECT_TRUE(shown.out.contains("/new\\nline.wav\""));
+    EXPECT_EQ(shown.out.count('\n'), 5) << "the header and four lines, each ended as before";
+
+    const Outcome json = runCli({"--json", m_root}, false, -1, 0, true);
+    EXPECT_TRUE(json.out.contains("csi\\u009b2J.mp3")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("Caf\u00e9.flac"));
+    QStringList parsedPaths;
+    for (const QByteArray& line : json.out.split('\n'))
+        if (!line.isEmpty())
+            parsedPaths << QJsonDocument::fromJson(line).object()["path"].toString();
+    EXPECT_TRUE(parsedPaths.contains(path("csi\u009b2J.mp3"))) << "the escape parses back to the name";
+}
+
+// --files-from takes its paths after the command line's, one a line or each
+// ended by NUL, byte for byte; a list that cannot be read ends the run.
+TEST_F(CliCommandTest, PathsFromAListFileInOrder)
+{
+    make({"a.wav", "b.wav", "new\nline.wav", " spaced .wav", "folder/c.wav", "folder/d.wav"});
+    const auto writeList = [&](const QByteArray& bytes) {
+        QFile list(path("list"));
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(bytes);
+        return list.fileName();
+    };
+    const auto named = [](const Outcome& o) {
+        QStringList names;
+        for (const QByteArray& line : o.out.split('\n').mid(1))
+            if (!line.isEmpty())
+                names << QString::fromUtf8(line.split(',').first());
+        return names;
+    };
+
+    const QString lines = writeList((path("folder") + "\n\n" + path(" spaced .wav") + "\n" + path("a.wav")).toUtf8());
+    const Outcome byLine = runCli({"--files-from", lines, path("b.wav")});
+    EXPECT_EQ(byLine.status, 0) << byLine.err.toStdString();
+    EXPECT_EQ(named(byLine), (QStringList{"\"b.wav\"", "\"c.wav\"", "\"d.wav\"", "\" spaced .wav\"", "\"a.wav\""}));
+
+    const QString nulls = writeList((path("new\nline.wav") + '\0' + path("a.wav") + '\0').toUtf8());
+    const Outcome byNul = runCli({"-0", "--files-from", nulls});
+    EXPECT_EQ(byNul.status, 0) << byNul.err.toStdString();
+    EXPECT_EQ(byNul.analysed, 2);
+    EXPECT_TRUE(byNul.out.contains("\"new\nline.wav\""));
+
+    // Without -0 the same list would name "line.wav" up to its first NUL.
+    const Outcome misread = runCli({"--files-from", nulls});
+    EXPECT_EQ(misread.status, 1);
+    EXPECT_EQ(misread.analysed, 0);
+    EXPECT_EQ(misread.err, "zovra-cli: " + root() + "/list: holds NUL bytes; a list of paths ended by NUL needs -0\n");
+
+    const Outcome missing = runCli({"--files-from", path("no list"), path("a.wav")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "zovra-cli: " + root() + "/no list: No such file or directory\n");
+    EXPECT_EQ(missing.analysed, 0);
+    EXPECT_TRUE(missing.out.isEmpty()) << "nothing is analysed from half a command";
+}
+
+TEST_F(CliCommandTest, NoHeaderLeavesOnlyTheLinesToAppend)
+{
+    make({"a.wav", "b.wav"});
+    const Outcome full = runCli({m_root});
+    const Outcome lines = runCli({"--no-header", m_root});
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(CsvFormat::header() + lines.out, full.out);
+}
+
+// A link to a folder is named and left out, which is no failure; with -L it
+// is walked, once however many ways lead there.
+TEST_F(CliCommandTest, LinksToFoldersAreNamedOrFollowed)
+{
+    QTemporaryDir elsewhere;
+    QDir().mkpath(elsewhere.filePath("set"));
+    QFile(elsewhere.filePath("set/far.wav")).open(QIODevice::WriteOnly);
+    make({"near.wav"});
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("set"), path("linked")));
+    ASSERT_TRUE(QFile::link(m_root, path("loop")));
+
+    const Outcome plain = runCli({m_root});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.analysed, 1);
+    EXPECT_EQ(plain.err, "zovra-cli: " + root() + "/linked: link to a folder, not followed (-L follows it)\n"
+                             + "zovra-cli: " + root() + "/loop: link to a folder, not followed (-L follows it)\n");
+
+    const Outcome followed = runCli({"-L", m_root});
+    EXPECT_EQ(followed.status, 0) << followed.err.toStdString();
+    EXPECT_TRUE(followed.err.isEmpty()) << followed.err.toStdString();
+    EXPECT_EQ(followed.analysed, 2);
+    EXPECT_TRUE(followed.out.contains("\"" + root() + "/linked/far.wav\""));
 }
 
 TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
@@ -377,6 +483,7 @@ TEST_F(CliCommandTest, ProgressLineOnlyOnATerminalAndNeverWithQuiet)
     EXPECT_TRUE(terminal.err.contains("\r3/3 files")) << terminal.err.toStdString();
     EXPECT_TRUE(terminal.err.contains("2 short.wav: too short\n"));
     EXPECT_TRUE(terminal.err.endsWith("\r\x1b[K")) << "the line is cleared at the end";
+    EXPECT_FALSE(terminal.err.contains("\x1b[?25")) << "the cursor is never hidden, so never left hidden";
 }
 
 TEST_F(CliCommandTest, FolderWithoutAudioGivesTheHeaderAlone)

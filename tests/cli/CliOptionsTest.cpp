@@ -25,6 +25,11 @@ TEST(CliOptions, RunsParse)
         {{"-j", "1", "a"}, Format::csv, 1, false, {"a"}},
         {{"--jobs=12", "-q", "a"}, Format::csv, 12, true, {"a"}},
         {{"--quiet", "a", "--json"}, Format::json, 0, true, {"a"}},
+        // bundled and attached short options, long ones with '='
+        {{"-qj4", "a"}, Format::csv, 4, true, {"a"}},
+        {{"-j4", "a"}, Format::csv, 4, false, {"a"}},
+        {{"-qj", "7", "a"}, Format::csv, 7, true, {"a"}},
+        {{"a", "--jobs=2", "--jobs", "5"}, Format::csv, 5, false, {"a"}},
         // after "--" and for a lone "-", everything is a path
         {{"--", "--json", "-q"}, Format::csv, 0, false, {"--json", "-q"}},
         {{"-"}, Format::csv, 0, false, {"-"}},
@@ -68,6 +73,56 @@ TEST(CliOptions, TagWritingOptionsParse)
     }
 }
 
+TEST(CliOptions, ListWalkAndOutputOptionsParse)
+{
+    struct Case {
+        QStringList args;
+        QString filesFrom;
+        bool nullSeparated;
+        bool noHeader;
+        bool followLinks;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {{"a"}, "", false, false, false, {"a"}},
+        {{"--files-from", "-"}, "-", false, false, false, {}},
+        {{"-0", "--files-from=list.txt", "a"}, "list.txt", true, false, false, {"a"}},
+        {{"--null", "--files-from", "-", "-L"}, "-", true, false, true, {}},
+        {{"-q0L", "--files-from", "-"}, "-", true, false, true, {}},
+        {{"--no-header", "--follow-links", "a"}, "", false, true, true, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const auto parsed = CliOptions::parse(c.args);
+        const auto* run = std::get_if<CliOptions::Run>(&parsed);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->filesFrom, c.filesFrom);
+        EXPECT_EQ(run->nullSeparated, c.nullSeparated);
+        EXPECT_EQ(run->noHeader, c.noHeader);
+        EXPECT_EQ(run->followLinks, c.followLinks);
+        EXPECT_EQ(run->paths, c.paths);
+    }
+}
+
+TEST(CliOptions, OverwriteAndBpmRangeParse)
+{
+    const auto plain = std::get<CliOptions::Run>(CliOptions::parse({"a"}));
+    EXPECT_FALSE(plain.overwrite);
+    EXPECT_FALSE(plain.bpmRange.has_value());
+
+    const auto set = std::get<CliOptions::Run>(
+        CliOptions::parse({"--write-tags", "--overwrite", "--bpm-range", "70.5-141", "a"}));
+    EXPECT_TRUE(set.overwrite);
+    ASSERT_TRUE(set.bpmRange.has_value());
+    EXPECT_EQ(set.bpmRange->low, 70.5);
+    EXPECT_EQ(set.bpmRange->high, 141.0);
+
+    const auto wide = std::get<CliOptions::Run>(CliOptions::parse({"--bpm-range=85-200", "a"}));
+    ASSERT_TRUE(wide.bpmRange.has_value());
+    EXPECT_EQ(wide.bpmRange->low, 85.0);
+    EXPECT_EQ(wide.bpmRange->high, 200.0);
+}
+
 TEST(CliOptions, HelpAndVersionWinOverEverythingBeforeThem)
 {
     EXPECT_TRUE(std::holds_alternative<CliOptions::ShowHelp>(CliOptions::parse({"--help"})));
@@ -101,6 +156,23 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "--write-tags", "--key-format"}, "standard, wheel or both"},
         {{"a", "--write-tags", "--key-format", "camelot"}, "'camelot'"},
         {{"a", "--write-tags", "--key-format=Wheel"}, "'Wheel'"},
+        {{"a", "-qj"}, "-j needs a number"},
+        {{"a", "-j"}, "-j needs a number"},
+        {{"a", "-qjx"}, "'x'"},
+        {{"a", "--jobs="}, "''"},
+        {{"a", "-qx"}, "'-x'"},
+        {{"a", "--overwrite"}, "--write-tags"},
+        {{"a", "--files-from"}, "--files-from needs a file"},
+        {{"--files-from="}, "--files-from needs a file"},
+        {{"a", "-0"}, "--files-from"},
+        {{"a", "--json", "--no-header"}, "CSV"},
+        {{"a", "--bpm-range"}, "LOW-HIGH"},
+        {{"a", "--bpm-range", "100-150"}, "'100-150'"}, // no fold lands when HIGH < 2 LOW
+        {{"a", "--bpm-range", "0-10"}, "'0-10'"},
+        {{"a", "--bpm-range", "-70-140"}, "'-70-140'"},
+        {{"a", "--bpm-range", "70"}, "'70'"},
+        {{"a", "--bpm-range", "70-inf"}, "'70-inf'"},
+        {{"a", "--bpm-range", "70,5-141"}, "'70,5-141'"},
     };
     for (const Case& c : cases) {
         const auto parsed = CliOptions::parse(c.args);

@@ -1,4 +1,5 @@
 #include "cli/ProgressLine.h"
+#include "cli/ProgressLineDrawing.h"
 
 #include "tests/support/QtPrinting.h"
 
@@ -34,6 +35,49 @@ TEST(ProgressLine, RateFollowsTheLastSecondsNotTheWholeRun)
     EXPECT_EQ(line.update(10, 1010.0), "10/100 files  1.0 files/s  1:30 left");
     // then the files get long: one more in the next 30 s
     EXPECT_EQ(line.update(11, 1040.0), "11/100 files  2.0 files/min  44:30 left");
+}
+
+// Only a terminal that acts on a carriage return and an erase code gets the
+// line; elsewhere they would show as text.
+TEST(ProgressLineDrawing, DrawnOnlyWhereTheTerminalRedrawsALine)
+{
+    const std::pair<const char*, bool> terms[] = {
+        {nullptr, false},
+        {"", false},
+        {"dumb", false},
+        {"xterm-256color", true},
+        {"linux", true},
+        {"screen", true},
+    };
+    for (const auto& [term, redraws] : terms)
+        EXPECT_EQ(ProgressLineDrawing::redraws(term), redraws) << (term ? term : "unset");
+}
+
+// Between two updates, whatever else is written finds the line cleared and
+// has it drawn again after it; the end clears it for good.
+TEST(ProgressLineDrawing, OtherWritesFindTheLineClearedAndRedrawn)
+{
+    QByteArray err;
+    double now = 0;
+    {
+        ProgressLineDrawing line([&](const QByteArray& b) { err += b; }, [&] { return now; }, 2, true);
+        line.update(0);
+        line.around([&] { err += "zovra-cli: a.wav: too short\n"; });
+        now = 1;
+        line.update(1);
+        line.finish();
+    }
+    EXPECT_EQ(err, "\r0/2 files\x1b[K"
+                   "\r\x1b[Kzovra-cli: a.wav: too short\n\r0/2 files\x1b[K"
+                   "\r1/2 files  1.0 files/s  0:01 left\x1b[K"
+                   "\r\x1b[K");
+
+    QByteArray hidden;
+    ProgressLineDrawing none([&](const QByteArray& b) { hidden += b; }, [&] { return now; }, 2, false);
+    none.update(1);
+    none.around([&] { hidden += "note\n"; });
+    none.finish();
+    EXPECT_EQ(hidden, "note\n");
 }
 
 } // namespace

@@ -158,6 +158,34 @@ TEST_F(TagWriterTest, EveryFormatReadsBackItsValuesWithAudioAndOtherTagsKept)
     }
 }
 
+// A comment packet larger than a page (a long text, or a cover, which Ogg
+// keeps base64-encoded among the comments) is paginated anew by TagLib, and
+// every later page gets a new sequence number and checksum: the audio
+// pages' bodies must still be found equal.
+TEST_F(TagWriterTest, OggFileWhoseCommentsSpanPagesIsWrittenWithItsAudioKept)
+{
+    const auto pages = [](const fs::path& file) {
+        const std::string bytes = readBytes(file);
+        std::size_t count = 0;
+        for (std::size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4))
+            ++count;
+        return count;
+    };
+    for (const char* codec : {"libvorbis", "libopus"}) {
+        SCOPED_TRACE(codec);
+        const fs::path file = files().ffmpeg(std::string("long-comment-") + codec + ".ogg",
+                                             ToolArguments("-i") + files().path("tone.wav") + "-c:a" + codec
+                                                 + "-metadata" + ("lyrics=" + std::string(126'000, 'x')));
+        const std::string audioBefore = audioChecksum(file);
+        const std::size_t pagesBefore = pages(file);
+
+        const TagWriter::Outcome outcome = TagWriter::write(file, fSharpMinor(), identity(file), false);
+        ASSERT_EQ(outcome.status, Status::written) << outcome.reason;
+        EXPECT_NE(pages(file), pagesBefore) << "the comments kept their pages, so nothing was renumbered";
+        EXPECT_EQ(audioChecksum(file), audioBefore);
+    }
+}
+
 TEST_F(TagWriterTest, SameValuesLeaveTheFileUntouchedAndNewValuesReplaceOld)
 {
     for (const Format& f : formats) {
@@ -220,8 +248,8 @@ TEST_F(TagWriterTest, TheCommentTakesTheWheelCodeOnlyWhenItHoldsNoUserText)
 
 TEST_F(TagWriterTest, FormatsWithoutTagsAndFilesNotAsNamedAreLeftAsTheyAre)
 {
-    files().ffmpeg("stream.aac", "-i " + quoted(files().path("tone.wav")) + " -c:a aac");
-    files().ffmpeg("apple.caf", "-i " + quoted(files().path("tone.wav")) + " -c:a pcm_s16le");
+    files().ffmpeg("stream.aac", ToolArguments("-i") + files().path("tone.wav") + "-c:a aac");
+    files().ffmpeg("apple.caf", ToolArguments("-i") + files().path("tone.wav") + "-c:a pcm_s16le");
     fs::copy_file(original(formatNamed("pcm.wav")), files().path("wave-named.mp3"), fs::copy_options::overwrite_existing);
     fs::copy_file(original(formatNamed("id3v23.mp3")), files().path("mp3-named.flac"), fs::copy_options::overwrite_existing);
     fs::copy_file(original(formatNamed("lossless.flac")), files().path("flac-named.m4a"), fs::copy_options::overwrite_existing);

@@ -94,6 +94,10 @@ const std::vector<Format> formats = {
     {"video.mp4", "-c:a aac -b:a 96k", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
     {"book.m4b", "-c:a aac -b:a 96k -f ipod", false, {Reader::ffprobe, Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
     {"named.alac", "-c:a alac -f ipod", false, {Reader::ffprobe, Reader::mutagen}, {Reader::mutagen}},
+    // ffprobe shows an Ogg stream's comments as the stream's tags, not the file's.
+    {"vorbis.ogg", "-c:a libvorbis", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"opus.opus", "-c:a libopus", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
+    {"opus.oga", "-c:a libopus -f ogg", false, {Reader::mutagen, Reader::exiftool}, {Reader::mutagen, Reader::exiftool}},
 };
 
 inline const Format& formatNamed(std::string_view name)
@@ -121,17 +125,17 @@ protected:
 
     static void makeOriginal(const Format& f)
     {
-        const std::string input = "-i " + quoted(files().path("tone.wav"));
+        const ToolArguments input = ToolArguments("-i") + files().path("tone.wav");
         // A WAV without tags of its own, whose ID3 chunk every reader sees.
-        const std::string tags = std::string_view(f.name) == "pcm.wav"
-                                     ? std::string()
-                                     : " -metadata title=Intro -metadata artist='Some Artist'";
+        const ToolArguments tags = std::string_view(f.name) == "pcm.wav"
+                                       ? ToolArguments()
+                                       : "-metadata title=Intro -metadata" + ToolArguments::whole("artist=Some Artist");
         if (f.cover)
             files().ffmpeg(std::string("original-") + f.name,
-                           input + " -i " + quoted(files().path("cover.png")) + " -map 0:a -map 1:v -c:v copy "
-                               + "-disposition:v attached_pic " + f.ffmpegArgs + tags);
+                           input + "-i" + files().path("cover.png") + "-map 0:a -map 1:v -c:v copy -disposition:v attached_pic"
+                               + f.ffmpegArgs + tags);
         else
-            files().ffmpeg(std::string("original-") + f.name, input + " " + f.ffmpegArgs + tags);
+            files().ffmpeg(std::string("original-") + f.name, input + f.ffmpegArgs + tags);
     }
 
     // A fresh copy of the format's original, as the test's own file.

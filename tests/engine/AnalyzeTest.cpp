@@ -71,7 +71,7 @@ TEST_F(Analyze, MusicThroughAnMp3GivesKeyTempoAndLength)
     const auto music = mix(Signals::chords({{57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}, {57, 60, 64}, {62, 65, 69}, {64, 68, 71}, {57, 60, 64}}, 5),
                            Signals::clicks(120, 40));
     const auto wav = files().write("music.wav", floatWav(music));
-    const auto mp3 = files().ffmpeg("music.mp3", "-i " + wav.string() + " -b:a 192k -ar 44100 -ac 2");
+    const auto mp3 = files().ffmpeg("music.mp3", ToolArguments("-i") + wav + "-b:a 192k -ar 44100 -ac 2");
     const Result<TrackAnalysis> r = Engine::analyze(mp3);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().key, (Key{9, Mode::minor}));

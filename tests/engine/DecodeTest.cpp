@@ -91,11 +91,17 @@ TEST_F(DecodeFormats, EveryFormatGivesTheToneAt22050Hz)
         {"aac.mp4", "-c:a aac -b:a 128k -f mp4", 1200, 0.001, 0.05f},
         {"apple.alac", "-c:a alac -f ipod", 2, 0.001, 0.01f},
         {"book.m4b", "-c:a aac -b:a 128k -f ipod", 1200, 0.001, 0.05f},
+        // Ogg states the length in its last page's granule position, the
+        // encoder's priming already taken off.
+        {"vorbis.ogg", "-c:a libvorbis -q:a 4", 1200, 0.001, 0.05f},
+        {"vorbis.oga", "-c:a libvorbis -q:a 4 -f ogg", 1200, 0.001, 0.05f},
+        {"opus.opus", "-c:a libopus -b:a 96k", 1200, 0.001, 0.05f},
+        {"opus.ogg", "-c:a libopus -b:a 96k -f ogg", 1200, 0.001, 0.05f},
     };
     std::vector<AudioFixtureFolder::Output> outputs;
     for (const auto& c : cases)
         outputs.push_back({c.name, c.args});
-    files().ffmpeg("-i '" + source.string() + "'", outputs);
+    files().ffmpeg(ToolArguments("-i") + source, outputs);
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +121,7 @@ TEST_F(DecodeFormats, ConcurrentDecodesMatchDecodingAlone)
 {
     const auto source = files().sox("source.wav", "-n -r 48000 -c 2 -b 16", "synth 2 sine 300 vol 0.5");
     const std::vector<std::string> names = {"a.mp3", "b.flac", "c.m4a", "d.wav"};
-    files().ffmpeg("-i '" + source.string() + "'",
+    files().ffmpeg(ToolArguments("-i") + source,
                    {{names[0], "-c:a libmp3lame"}, {names[1], "-c:a flac"}, {names[2], "-c:a aac"}, {names[3], "-c:a pcm_s24le"}});
 
     std::vector<std::vector<float>> alone;
@@ -279,15 +285,12 @@ TEST_F(DecodeLongFiles, PastTheCapLengthsNoHeaderStatesAreExact)
     };
     files().ffmpeg(source, {{cases[0].name, cases[0].args}, {cases[1].name, cases[1].args}});
     // Written to a pipe: no seeking back to fill in the total.
-    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error " + source + " -c:a flac -f flac - > '"
-                           + files().path(cases[2].name).string() + "'")
-                              .c_str()),
-              0);
+    files().ffmpegStreamed(cases[2].name, source + " -c:a flac -f flac");
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto whole = files().ffmpeg(std::string(c.name) + ".wav",
-                                          "-i '" + files().path(c.name).string() + "' -c:a pcm_s16le");
+                                          ToolArguments("-i") + files().path(c.name) + "-c:a pcm_s16le");
         const auto reference = decode(whole);
         ASSERT_TRUE(reference.ok());
         ASSERT_NEAR(reference.value().duration, 601, 0.3) << "priming and padding are under 0.3 s";

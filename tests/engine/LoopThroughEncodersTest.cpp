@@ -72,7 +72,7 @@ TEST_F(LoopThroughEncoders, LengthAndTempoOfEveryFormat)
         files().sox(name + "-click.wav", "-n -r 44100 -c 2 -b 16",
                     "synth 0.02 sine 1000 gain -3 pad 0 " + std::to_string(loop.beat - 0.02) + " repeat "
                         + std::to_string(static_cast<int>(loop.seconds / loop.beat) - 1));
-        const auto source = files().sox(name + "-source.wav", "-m " + files().path(name + "-chord.wav").string() + " " + files().path(name + "-click.wav").string() + " -b 16",
+        const auto source = files().sox(name + "-source.wav", ToolArguments("-m") + files().path(name + "-chord.wav") + files().path(name + "-click.wav") + "-b 16",
                                         "");
 
         const bool is120 = loop.seconds == 16.0;
@@ -80,12 +80,9 @@ TEST_F(LoopThroughEncoders, LengthAndTempoOfEveryFormat)
             const std::string file = name + "." + f.file;
             SCOPED_TRACE(file);
             if (f.streamed)
-                ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -i '" + source.string() + "' " + f.args + " - > '"
-                                       + files().path(file).string() + "'")
-                                          .c_str()),
-                          0);
+                files().ffmpegStreamed(file, ToolArguments("-i") + source + f.args);
             else
-                files().ffmpeg(file, "-i '" + source.string() + "' " + f.args);
+                files().ffmpeg(file, ToolArguments("-i") + source + f.args);
 
             const Result<TrackAnalysis> r = Engine::analyze(files().path(file));
             ASSERT_TRUE(r.ok());

@@ -83,7 +83,7 @@ enum class Outcome {
 TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
 {
     const auto source = files().write("source.wav", floatWav(music(40)));
-    const std::string input = "-i " + source.string();
+    const ToolArguments input = ToolArguments("-i") + source;
     // Every accepted container and codec, odd rates and channel counts.
     files().ffmpeg(input, {
                               {"s16.wav", "-ar 44100 -ac 2 -c:a pcm_s16le"},
@@ -107,7 +107,7 @@ TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
     files().write("cut.mp3", mp3.substr(0, mp3.size() * 3 / 5 + 77));
     // Loops under 32 s take the loop path of the tempo search.
     const auto loop = files().write("loop.wav", floatWav(Signals::mix(Signals::chords({{60, 64, 67}}, 7.5), Signals::clicks(128, 7.5))));
-    files().ffmpeg("-i " + loop.string(), {{"loop.m4a", "-ar 44100 -ac 2 -c:a aac -b:a 192k"}});
+    files().ffmpeg(ToolArguments("-i") + loop, {{"loop.m4a", "-ar 44100 -ac 2 -c:a aac -b:a 192k"}});
     files().write("silence-10s.wav", floatWav(std::vector<float>(220'500)));
     files().write("silence-40s.wav", floatWav(std::vector<float>(882'000)));
     // Either side of the shortest signal that is analysed.

@@ -138,7 +138,11 @@ TEST(AudioFiles, QualifiesByLastExtensionOfTheNameIgnoringCase)
         {"a.mp4", true},
         {"a.alac", true},
         {"a.m4b", true},
+        {"a.ogg", true},
+        {"a.oga", true},
+        {"a.opus", true},
         {"A.MP3", true},
+        {"a.OPUS", true},
         {"a.Mp3", true},
         {"a.txt.wav", true},
         {".mp3", true},
@@ -146,12 +150,13 @@ TEST(AudioFiles, QualifiesByLastExtensionOfTheNameIgnoringCase)
         {"a.mp3.txt", false},
         {"mp3", false},
         {"a.", false},
-        {"a.ogg", false},
+        {"a.wma", false},
+        {"a.spx", false},
         {"a.mp33", false},
         {"/m/dir.mp3/readme", false},
         {"", false},
     };
-    EXPECT_EQ(AudioFiles::audioExtensions().size(), 13);
+    EXPECT_EQ(AudioFiles::audioExtensions().size(), 16);
     for (const Case& c : cases)
         EXPECT_EQ(AudioFiles::qualifies(QString::fromUtf8(c.name)), c.expected) << c.name;
 }
@@ -194,11 +199,11 @@ TEST(AudioFiles, HiddenEntriesInsideAFolderAreSkippedAndNotEntered)
 TEST(AudioFiles, NothingFromMissingPathsUnlistedFilesOrFoldersWithoutAudio)
 {
     Tree t;
-    t.files({"only/notes.txt", "only/.x.wav", "song.ogg"});
+    t.files({"only/notes.txt", "only/.x.wav", "song.wma"});
     EXPECT_TRUE(expanded(t.path("missing.wav")).isEmpty());
     EXPECT_TRUE(expanded(t.path("missing")).isEmpty());
     EXPECT_TRUE(expanded(t.path("only")).isEmpty());
-    EXPECT_TRUE(expanded(t.path("song.ogg")).isEmpty());
+    EXPECT_TRUE(expanded(t.path("song.wma")).isEmpty());
     EXPECT_TRUE(expanded(QString()).isEmpty());
 }
 
@@ -233,6 +238,38 @@ TEST(AudioFiles, SymlinkedFilesAreTakenSymlinkedFoldersAreNotFollowed)
     EXPECT_EQ(t.relative(expanded(t.path("music"))), (QStringList{"music/a.wav", "music/link.wav"}));
     // a linked folder named directly is walked
     EXPECT_EQ(outside.relative(expanded(outside.path("folder"))), QStringList{"folder/far.wav"});
+}
+
+// Asked for, links to folders are named when left out, or followed with
+// each real folder walked once: a loop ends, and a folder reached by two
+// ways gives its files once, under the first way in name order.
+TEST(AudioFiles, LinksToFoldersAreNamedOrFollowedOnce)
+{
+    Tree outside;
+    outside.files({"folder/far.wav", "folder/deeper/deep.mp3", "plain.txt"});
+    Tree t;
+    t.files({"music/a.wav", "music/real/r.flac"});
+    ASSERT_TRUE(QFile::link(outside.path("folder"), t.path("music/far")));
+    ASSERT_TRUE(QFile::link(t.root(), t.path("music/loop")));           // back up the tree
+    ASSERT_TRUE(QFile::link(t.path("music/real"), t.path("music/zz"))); // a second way in
+    ASSERT_TRUE(QFile::link(outside.path("plain.txt"), t.path("music/notes")));
+    ASSERT_TRUE(QFile::link(t.path("nowhere"), t.path("music/gone")));
+
+    QStringList notFollowed;
+    QStringList into;
+    AudioFiles::FolderLinks named;
+    named.notFollowed = [&](const QString& path) { notFollowed << t.relative({path}).first(); };
+    AudioFiles::expand(t.path("music"), into, {}, named);
+    EXPECT_EQ(t.relative(into), (QStringList{"music/a.wav", "music/real/r.flac"}));
+    notFollowed.sort();
+    EXPECT_EQ(notFollowed, (QStringList{"music/far", "music/loop", "music/zz"}));
+
+    into.clear();
+    AudioFiles::FolderLinks followed;
+    followed.follow = true;
+    AudioFiles::expand(t.path("music"), into, {}, followed);
+    EXPECT_EQ(t.relative(into), (QStringList{"music/a.wav", "music/far/deeper/deep.mp3", "music/far/far.wav",
+                                             "music/real/r.flac"}));
 }
 
 TEST(AudioFiles, UnreadableSubfolderIsSkippedAndReported)

@@ -135,8 +135,8 @@ void makeFolder(const AudioFixtureFolder& f)
     f.sox("96k-24bit.wav", "-n -r 96000 -c 2 -b 24", tone);
     f.sox("six-channels.flac", "-n -r 48000 -c 6 -b 16", tone);
     f.sox("twenty-minutes.wav", "-n -r 8000 -c 1 -b 8", "synth 1200 sine 440 vol 0.5");
-    f.ffmpeg("odd-name.m4a", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a aac");
-    fs::rename(f.path("odd-name.m4a"), f.path("Artist, The - \"Song\" (it's live).m4a"));
+    f.ffmpeg("Artist, The - \"Song\" (it's live).m4a",
+             "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a aac");
     f.sox("unicode.aiff", "-n -r 44100 -c 2 -b 16", tone);
     fs::rename(f.path("unicode.aiff"), f.path("Ünïcödé 音楽 ½.aiff"));
     f.sox("LOUD.WAV", "-n -r 44100 -c 2 -b 16 -t wav", tone);

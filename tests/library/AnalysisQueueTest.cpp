@@ -60,14 +60,17 @@ TEST_F(AnalysisQueue, FinishedAnalysisReachesTheTrackAndNotifiesTheStore)
         return good->state() == Track::State::analyzing && bad->state() == Track::State::analyzing;
     }));
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
-    QSignalSpy trackSpy(m_store.get(), &Store::trackChanged);
+    QSignalSpy goodSpy(good, &Track::stateChanged);
+    // What a listener of the track reads as it tells of its end.
+    QList<int> pendingSeen;
+    QObject::connect(bad, &Track::stateChanged, [&] { pendingSeen << m_store->pendingCount(); });
 
     m_services.analyzer->release("bad.wav");
     ASSERT_TRUE(eventually([&] { return changedSpy.count() == 1; }));
     EXPECT_EQ(bad->state(), Track::State::failed);
     EXPECT_EQ(m_store->pendingCount(), 1);
-    ASSERT_EQ(trackSpy.count(), 1);
-    EXPECT_EQ(trackSpy[0][0].value<Track*>(), bad);
+    EXPECT_EQ(pendingSeen, QList<int>{1});
+    EXPECT_EQ(goodSpy.count(), 0);
 
     m_services.analyzer->release("good.wav");
     ASSERT_TRUE(eventually([&] { return changedSpy.count() == 2; }));
@@ -104,7 +107,7 @@ TEST_F(AnalysisQueue, ClearWithdrawsWaitingJobsAndRunningOnesFinishUnseen)
     const QList<std::shared_ptr<Track>> kept = m_store->tracks();
     ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
     QSignalSpy tracksSpy(m_store.get(), &Store::tracksChanged);
-    QSignalSpy trackSpy(m_store.get(), &Store::trackChanged);
+    QSignalSpy changedSpy(m_store.get(), &Store::changed);
 
     m_store->clear();
     EXPECT_TRUE(m_store->tracks().isEmpty());
@@ -116,12 +119,43 @@ TEST_F(AnalysisQueue, ClearWithdrawsWaitingJobsAndRunningOnesFinishUnseen)
     EXPECT_EQ(m_services.analyzer->started().size(), width);
     for (int i = width; i < kept.size(); ++i)
         EXPECT_EQ(kept[i]->state(), Track::State::queued) << i;
-    EXPECT_EQ(tracksSpy.count(), 1); // the clear itself, nothing after
-    EXPECT_EQ(trackSpy.count(), 0);
+    EXPECT_EQ(tracksSpy.count(), 1);  // the clear itself, nothing after
+    EXPECT_EQ(changedSpy.count(), 2); // the clear and its emptied selection
     EXPECT_TRUE(m_store->tracks().isEmpty());
+    EXPECT_EQ(m_store->pendingCount(), 0);
 }
 
-TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
+// A file removed while its analysis runs and added again is a new track with
+// an analysis of its own: the old one's end counts for neither.
+TEST_F(AnalysisQueue, OldAnalysisEndingAfterItsFileWasAddedAgainCountsForNeither)
+{
+    const int width = m_store->queueWidth();
+    const QString song = file("again.wav");
+    QStringList paths{song};
+    for (int i = 1; i < width; ++i)
+        paths << file(QString("hold%1.wav").arg(i)); // held to the end
+    m_store->add(paths);
+    ASSERT_TRUE(eventually([&] { return m_services.analyzer->started().size() == width; }));
+    const std::shared_ptr<Track> old = m_store->tracks()[0];
+    m_store->removeSelected();
+    m_store->add({song}); // waits: every worker is busy
+    const std::shared_ptr<Track> again = m_store->tracks().last();
+    ASSERT_NE(again, old);
+    int pendingAtOldEnd = -1;
+    QObject::connect(old.get(), &Track::stateChanged, [&] {
+        if (old->state() == Track::State::done)
+            pendingAtOldEnd = m_store->pendingCount();
+    });
+    QSignalSpy changedSpy(m_store.get(), &Store::changed);
+
+    m_services.analyzer->release("again.wav"); // the old one ends, then the new one runs
+    ASSERT_TRUE(eventually([&] { return again->state() == Track::State::done; }));
+    EXPECT_EQ(pendingAtOldEnd, width) << "the held ones and the new track";
+    EXPECT_EQ(m_store->pendingCount(), width - 1);
+    EXPECT_EQ(changedSpy.count(), 1) << "only the listed track's end counts";
+}
+
+TEST_F(AnalysisQueue, RemovedQueuedTrackIsNeverAnalysed)
 {
     const int width = m_store->queueWidth();
     QStringList paths;
@@ -136,7 +170,11 @@ TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
     EXPECT_EQ(m_store->pendingCount(), width);
 
     ASSERT_TRUE(finishAnalyses());
-    EXPECT_TRUE(eventually([&] { return waiting->state() == Track::State::done; }));
+    // Its job still runs off the list, to hand the track back to this thread,
+    // but never reads the file.
+    EXPECT_TRUE(eventually([&] { return waiting->state() == Track::State::failed; }));
+    EXPECT_EQ(m_services.analyzer->started().size(), width);
+    EXPECT_FALSE(m_services.analyzer->started().contains(QString("t%1.wav").arg(width)));
     EXPECT_EQ(m_store->tracks().size(), width);
     // Its end is not counted against the tracks still listed.
     EXPECT_EQ(m_store->pendingCount(), 0);

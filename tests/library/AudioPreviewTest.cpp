@@ -1,12 +1,12 @@
 #include "library/AudioPreview.h"
 #include "library/AudioStream.h"
 #include "library/Store.h"
+#include "tests/support/AudioFixtureFolder.h"
 #include "tests/support/FakeStoreServices.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -24,9 +24,10 @@ namespace {
 // line into `name`; the extra arguments choose codec and container.
 bool makeSine(const QString& name, const QStringList& options)
 {
-    QStringList arguments{"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.5"};
-    arguments << options << "-y" << name;
-    return QProcess::execute("ffmpeg", arguments) == 0;
+    ToolArguments arguments = "-v error -f lavfi -i sine=frequency=440:sample_rate=44100:duration=0.5";
+    for (const QString& option : options)
+        arguments += ToolArguments::whole(option.toStdString());
+    return runTool("ffmpeg", arguments + "-y" + std::filesystem::path(name.toStdString()));
 }
 
 QAudioFormat stereoFloat(int rate)
@@ -188,8 +189,8 @@ TEST_F(AudioPreviewFiles, WithoutSoundOutputNothingPlays)
     Store store(std::move(services));
     store.add({path("fine.wav")});
     store.togglePlay();
-    EXPECT_TRUE(eventually([&] { return store.toast() == "Can't play"; }));
-    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_TRUE(eventually([&] { return store.toast().text() == "Can't play"; }));
+    EXPECT_TRUE(store.preview().playing().isNull());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "tests/library/StoreFixture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <vector>
@@ -72,7 +70,7 @@ TEST_F(StoreEdit, OperationsOnAnEmptyListNotifyOnlyWhereTheyWrite)
 {
     QSignalSpy tracksSpy(m_store.get(), &Store::tracksChanged);
     QSignalSpy selectionSpy(m_store.get(), &Store::selectionChanged);
-    QSignalSpy playingSpy(m_store.get(), &Store::playingChanged);
+    QSignalSpy playingSpy(&m_store->preview(), &Preview::playingChanged);
 
     m_store->move(1);
     m_store->removeSelected();
@@ -88,16 +86,16 @@ TEST_F(StoreEdit, RemovingThePlayingTrackStopsItOthersPlayOn)
 {
     m_store->add({file("a.wav"), file("b.wav"), file("c.wav")});
     m_store->togglePlay(); // a plays
-    ASSERT_EQ(m_store->playing(), m_store->tracks()[0]->id());
+    ASSERT_EQ(m_store->preview().playing(), m_store->tracks()[0]->id());
 
     m_store->move(1);
     m_store->removeSelected(); // b goes, a plays on
-    EXPECT_EQ(m_store->playing(), m_store->tracks()[0]->id());
+    EXPECT_EQ(m_store->preview().playing(), m_store->tracks()[0]->id());
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav"}));
 
     m_store->move(-1);
     m_store->removeSelected(); // a goes and stops
-    EXPECT_TRUE(m_store->playing().isNull());
+    EXPECT_TRUE(m_store->preview().playing().isNull());
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
 }
 
@@ -105,11 +103,11 @@ TEST_F(StoreEdit, ClearStopsPlaybackAndLeavesTheToast)
 {
     m_store->add({file("a.wav")});
     m_store->togglePlay();
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     m_store->clear();
-    EXPECT_TRUE(m_store->playing().isNull());
+    EXPECT_TRUE(m_store->preview().playing().isNull());
     EXPECT_EQ(m_services.playerLog->last(), "drop a.wav");
-    EXPECT_EQ(m_store->toast(), "Exported");
+    EXPECT_EQ(m_store->toast().text(), "Exported");
 }
 
 TEST_F(StoreEdit, TogglePlayStartsStopsAndSwitches)
@@ -119,26 +117,27 @@ TEST_F(StoreEdit, TogglePlayStartsStopsAndSwitches)
     const QUuid b = m_store->tracks()[1]->id();
 
     m_store->togglePlay();
-    EXPECT_EQ(m_store->playing(), a);
+    EXPECT_EQ(m_store->preview().playing(), a);
     m_store->togglePlay();
-    EXPECT_TRUE(m_store->playing().isNull());
+    EXPECT_TRUE(m_store->preview().playing().isNull());
     m_store->togglePlay();
     m_store->setSelection(b); // selecting does not stop the preview
-    EXPECT_EQ(m_store->playing(), a);
+    EXPECT_EQ(m_store->preview().playing(), a);
     m_store->togglePlay();
-    EXPECT_EQ(m_store->playing(), b);
+    EXPECT_EQ(m_store->preview().playing(), b);
 
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav", "play a.wav", "stop a.wav",
                                                   "drop a.wav", "play b.wav"}));
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
 }
 
 TEST_F(StoreEdit, TogglePlayWithNothingSelectedDoesNothing)
 {
     QSignalSpy changedSpy(m_store.get(), &Store::changed);
+    QSignalSpy playingSpy(&m_store->preview(), &Preview::playingChanged);
     m_store->togglePlay();
-    EXPECT_EQ(changedSpy.count(), 0);
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_EQ(changedSpy.count() + playingSpy.count(), 0);
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
     EXPECT_TRUE(m_services.playerLog->isEmpty());
 }
 
@@ -150,20 +149,20 @@ TEST_F(StoreEdit, UnplayableFileSaysSoAtOnceAfterStoppingThePrevious)
 
     m_store->togglePlay();
 
-    EXPECT_EQ(m_store->toast(), "Can't play");
-    EXPECT_TRUE(m_store->playing().isNull());
+    EXPECT_EQ(m_store->toast().text(), "Can't play");
+    EXPECT_TRUE(m_store->preview().playing().isNull());
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav", "drop a.wav"}));
 }
 
 // Files that take their time to open (a slow or dead network mount): Play
 // returns at once and the preview starts once its file is open; Stop, Play
 // on another track or removing the track before then drops that open, and
-// an open that ends late starts nothing.
+// an open that ends late, even after the store, starts nothing.
 TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
 {
     Store::Services services = m_services.services();
-    std::vector<std::pair<QString, Store::PlayerOpened>> opening; // the opens not yet answered
-    services.openPlayer = [&](const QString& path, Store::PlayerOpened opened) {
+    std::vector<std::pair<QString, PreviewPlayer::Opened>> opening; // the opens not yet answered
+    services.openPlayer = [&](const QString& path, PreviewPlayer::Opened opened) {
         opening.emplace_back(QFileInfo(path).fileName(), std::move(opened));
     };
     const auto answer = [&](const QString& name, bool playable) {
@@ -173,67 +172,71 @@ TEST_F(StoreEdit, PreviewStartsWhenItsFileIsOpenUnlessStoppedBefore)
                                                                   LoggingPlayer::Drops::unlogged)
                                 : nullptr);
     };
-    Store store(std::move(services));
-    store.add({file("a.wav"), file("b.wav"), file("c.wav")});
+    auto store = std::make_unique<Store>(std::move(services));
+    store->add({file("a.wav"), file("b.wav"), file("c.wav")});
     m_services.releaseAnalyses(); // so that the store's end need not wait for them
-    const auto id = [&](int index) { return store.tracks()[index]->id(); };
+    const auto id = [&](int index) { return store->tracks()[index]->id(); };
 
-    store.togglePlay(); // a, opening
-    EXPECT_TRUE(store.playing().isNull());
-    EXPECT_TRUE(store.toast().isEmpty());
+    store->togglePlay(); // a, opening
+    EXPECT_TRUE(store->preview().playing().isNull());
+    EXPECT_TRUE(store->toast().text().isEmpty());
     answer("a.wav", true);
-    EXPECT_EQ(store.playing(), id(0));
+    EXPECT_EQ(store->preview().playing(), id(0));
 
-    store.togglePlay(); // stops a
-    store.togglePlay(); // a again, opening
-    store.togglePlay(); // and stopped before it opened
-    store.move(1);
-    store.togglePlay();    // b, opening
+    store->togglePlay(); // stops a
+    store->togglePlay(); // a again, opening
+    store->togglePlay(); // and stopped before it opened
+    store->move(1);
+    store->togglePlay();   // b, opening
     answer("a.wav", true); // both late answers for a start nothing
-    EXPECT_TRUE(store.playing().isNull());
-    store.move(1);
-    store.togglePlay(); // c instead of b
+    EXPECT_TRUE(store->preview().playing().isNull());
+    store->move(1);
+    store->togglePlay(); // c instead of b
     answer("b.wav", true);
-    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_TRUE(store->preview().playing().isNull());
     answer("c.wav", false);
-    EXPECT_EQ(store.toast(), "Can't play");
-    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_EQ(store->toast().text(), "Can't play");
+    EXPECT_TRUE(store->preview().playing().isNull());
 
-    store.togglePlay(); // c again, opening
-    store.removeSelected();
+    store->togglePlay(); // c again, opening
+    store->removeSelected();
     answer("c.wav", true);
-    EXPECT_TRUE(store.playing().isNull());
+    EXPECT_TRUE(store->preview().playing().isNull());
+
+    store->togglePlay(); // b, opening
+    store.reset();
+    answer("b.wav", true); // the open ends after the store: nothing plays
     EXPECT_EQ(*m_services.playerLog, (QStringList{"play a.wav", "stop a.wav"}));
 }
 
 TEST_F(StoreEdit, StopWithNothingPlayingIsHarmless)
 {
-    m_store->stop();
-    EXPECT_TRUE(m_store->playing().isNull());
+    m_store->preview().stop();
+    EXPECT_TRUE(m_store->preview().playing().isNull());
     EXPECT_TRUE(m_services.playerLog->isEmpty());
 }
 
 TEST_F(StoreEdit, ToastGoesFourteenHundredMillisecondsAfterTheLastFlash)
 {
-    QSignalSpy toastSpy(m_store.get(), &Store::toastChanged);
+    QSignalSpy toastSpy(&m_store->toast(), &Toast::changed);
 
-    m_store->flash("A");
-    EXPECT_EQ(m_store->toast(), "A");
+    m_store->toast().flash("A");
+    EXPECT_EQ(m_store->toast().text(), "A");
     m_services.toastTimer->advance(1000ms);
-    m_store->flash("B");
-    EXPECT_EQ(m_store->toast(), "B");
+    m_store->toast().flash("B");
+    EXPECT_EQ(m_store->toast().text(), "B");
 
     m_services.toastTimer->advance(1399ms); // 2.399 s after the first flash
-    EXPECT_EQ(m_store->toast(), "B");
+    EXPECT_EQ(m_store->toast().text(), "B");
     m_services.toastTimer->advance(1ms);
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
     m_services.toastTimer->advance(5000ms);
-    EXPECT_TRUE(m_store->toast().isEmpty()); // the first flash's clear never comes back
+    EXPECT_TRUE(m_store->toast().text().isEmpty()); // the first flash's clear never comes back
 
     ASSERT_EQ(toastSpy.count(), 3);
-    EXPECT_EQ(toastSpy[0][0].value<Store::ToastMotion>(), Store::ToastMotion::appear);
-    EXPECT_EQ(toastSpy[1][0].value<Store::ToastMotion>(), Store::ToastMotion::appear);
-    EXPECT_EQ(toastSpy[2][0].value<Store::ToastMotion>(), Store::ToastMotion::disappear);
+    EXPECT_EQ(toastSpy[0][0].value<Toast::Motion>(), Toast::Motion::appear);
+    EXPECT_EQ(toastSpy[1][0].value<Toast::Motion>(), Toast::Motion::appear);
+    EXPECT_EQ(toastSpy[2][0].value<Toast::Motion>(), Toast::Motion::disappear);
 }
 
 TEST(TimerDelayedTask, OnlyTheLatestScheduleRuns)
@@ -253,16 +256,16 @@ TEST(TimerDelayedTask, OnlyTheLatestScheduleRuns)
     EXPECT_EQ(ran, QStringList{"new"});
 }
 
-TEST_F(StoreEdit, CopyPutsExactlyTheTextOnTheClipboard)
+// The store reaches the clipboard through its service only, each text whole.
+TEST_F(StoreEdit, CopyGoesToTheClipboardServiceAndSaysSo)
 {
-    QGuiApplication::clipboard()->setText("older");
     m_store->copy("8A");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "8A");
-    EXPECT_EQ(m_store->toast(), "Copied  8A");
+    EXPECT_EQ(m_services.clipboard, QStringList{"8A"});
+    EXPECT_EQ(m_store->toast().text(), "Copied  8A");
 
     m_store->copy("Am 128");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Am 128");
-    EXPECT_EQ(m_store->toast(), "Copied  Am 128");
+    EXPECT_EQ(m_services.clipboard, (QStringList{"8A", "Am 128"}));
+    EXPECT_EQ(m_store->toast().text(), "Copied  Am 128");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,7 +78,7 @@ TEST_F(StoreExport, AnalysedTracksInListOrderWithTheShownTempo)
     exportAndWait();
 
     EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(first, "64") + lineFor(quoted, "128"));
-    EXPECT_EQ(m_store->toast(), "Exported");
+    EXPECT_EQ(m_store->toast().text(), "Exported");
     EXPECT_EQ(m_services.saveDialogRuns, 1);
 }
 
@@ -108,7 +110,7 @@ TEST_F(StoreExport, NothingHappensWithoutAnalysedTracks)
 
     EXPECT_EQ(m_services.saveDialogRuns, 0);
     EXPECT_FALSE(QFile::exists(m_services.exportTarget));
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
 }
 
 TEST_F(StoreExport, CancelledDialogWritesNothing)
@@ -118,7 +120,7 @@ TEST_F(StoreExport, CancelledDialogWritesNothing)
     m_services.exportTarget.clear();
     exportAndWait();
     EXPECT_EQ(m_services.saveDialogRuns, 1);
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
 }
 
 TEST_F(StoreExport, FailedWriteSaysSoAndLeavesTheTargetAlone)
@@ -130,14 +132,14 @@ TEST_F(StoreExport, FailedWriteSaysSoAndLeavesTheTargetAlone)
     const QString inTheWay = file("blocked.csv/keep.txt");
     m_services.exportTarget = path("blocked.csv");
     exportAndWait();
-    EXPECT_EQ(m_store->toast(), "Couldn't save");
+    EXPECT_EQ(m_store->toast().text(), "Couldn't save");
     EXPECT_EQ(contents(inTheWay), "x");
 
     // A folder that does not exist.
-    m_store->flash("");
+    m_store->toast().flash("");
     m_services.exportTarget = path("gone/out.csv");
     exportAndWait();
-    EXPECT_EQ(m_store->toast(), "Couldn't save");
+    EXPECT_EQ(m_store->toast().text(), "Couldn't save");
 
     EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden), QStringList{"a.wav"}) << "no temporary file left";
 }
@@ -155,7 +157,7 @@ TEST_F(StoreExport, FailedWriteKeepsAnExistingFileUnchanged)
     exportAndWait();
 
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(m_store->toast(), "Couldn't save");
+    EXPECT_EQ(m_store->toast().text(), "Couldn't save");
     EXPECT_EQ(contents(target), "earlier export\n");
 }
 
@@ -177,20 +179,20 @@ TEST_F(StoreExport, WriteThatFailsPartWayKeepsAnExistingFileUnchanged)
         ASSERT_TRUE(finishAnalyses());
         ASSERT_EQ(tracks < 100, expected.size() < writeBuffer) << expected.size();
         m_services.exportTarget = touch(m_root, "out.csv", "earlier export\n");
-        m_store->flash("");
+        m_store->toast().flash("");
 
         {
             const FileSizeLimit limit(1024);
             exportAndWait();
         }
 
-        EXPECT_EQ(m_store->toast(), "Couldn't save");
+        EXPECT_EQ(m_store->toast().text(), "Couldn't save");
         EXPECT_EQ(contents(m_services.exportTarget), "earlier export\n");
         EXPECT_EQ(m_root.entryList(QDir::Files | QDir::Hidden).filter(".csv"), QStringList{"out.csv"})
             << "no temporary file left";
 
         exportAndWait(); // and without the limit the same export works
-        EXPECT_EQ(m_store->toast(), "Exported");
+        EXPECT_EQ(m_store->toast().text(), "Exported");
         EXPECT_EQ(contents(m_services.exportTarget), expected);
     }
 }
@@ -208,11 +210,11 @@ TEST_F(StoreExport, FailedCloseOrFsyncSaysSoAndKeepsTheOldFile)
         if (!mount.isMounted())
             GTEST_SKIP() << "FUSE cannot be mounted here";
         m_services.exportTarget = mount.path("old.csv");
-        m_store->flash("");
+        m_store->toast().flash("");
 
         exportAndWait();
 
-        EXPECT_EQ(m_store->toast(), "Couldn't save");
+        EXPECT_EQ(m_store->toast().text(), "Couldn't save");
         EXPECT_EQ(contents(mount.path("old.csv")), old);
         EXPECT_EQ(QDir(mount.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"})
             << "no temporary file left";
@@ -235,15 +237,59 @@ TEST_F(StoreExport, WritesAwayFromTheMainThreadOneExportAfterTheOther)
 
     m_store->exportCSV();
     EXPECT_TRUE(m_store->exporting());
-    EXPECT_EQ(m_store->toast(), "") << "the toast waits for the file";
+    EXPECT_EQ(m_store->toast().text(), "") << "the toast waits for the file";
     m_store->removeSelected(); // the list changes while the file is written
     m_store->exportCSV();
     EXPECT_EQ(m_services.saveDialogRuns, 2);
 
     ASSERT_TRUE(eventually([&] { return !m_store->exporting(); }, 60000));
-    EXPECT_EQ(m_store->toast(), "Exported");
+    EXPECT_EQ(m_store->toast().text(), "Exported");
     EXPECT_EQ(contents(m_services.exportTarget), header + lineFor(second, "64"));
     EXPECT_EQ(QDir(mount.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+}
+
+// The store hands the text to its writer and waits for the answer; an answer
+// that comes after the store is gone finds nothing to tell.
+TEST_F(StoreExport, TheWritersAnswerDecidesTheToast)
+{
+    struct Write {
+        QString path;
+        QByteArray contents;
+        std::function<void(bool)> written;
+    };
+    std::vector<Write> writes;
+    Store::Services services = m_services.services();
+    services.writeExport = [&](const QString& path, QByteArray contents, std::function<void(bool)> written) {
+        writes.push_back({path, std::move(contents), std::move(written)});
+    };
+    auto store = std::make_unique<Store>(std::move(services));
+    const QString song = file("a.wav");
+    store->add({song});
+    m_services.releaseAnalyses();
+    ASSERT_TRUE(eventually([&] { return store->pendingCount() == 0; }));
+    m_services.exportTarget = path("out.csv");
+
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        store->toast().flash("");
+        writes.clear();
+        store->exportCSV();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].path, m_services.exportTarget);
+        EXPECT_EQ(writes[0].contents, header + lineFor(song, "64"));
+        EXPECT_TRUE(store->exporting());
+        EXPECT_EQ(store->toast().text(), "");
+
+        writes[0].written(written);
+        EXPECT_FALSE(store->exporting());
+        EXPECT_EQ(store->toast().text(), written ? "Exported" : "Couldn't save");
+    }
+    EXPECT_FALSE(QFile::exists(m_services.exportTarget)) << "only the writer touches the file";
+
+    store->exportCSV();
+    ASSERT_EQ(writes.size(), 2u);
+    store.reset();
+    writes[1].written(true);
 }
 
 } // namespace

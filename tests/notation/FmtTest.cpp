@@ -1,4 +1,5 @@
 #include "notation/Fmt.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(Fmt, TextsUnderADecimalCommaLocale)
     const std::string compile = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 2>/dev/null";
     // localedef exits 1 for warnings alone; the locale's presence tells.
     [[maybe_unused]] const int compiled = std::system(compile.c_str());
-    setenv("LOCPATH", folder, 1);
+    const ScopedEnvironment localePath("LOCPATH", folder);
     const bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     if (active) {
         char sample[16];
@@ -80,7 +81,6 @@ TEST(Fmt, TextsUnderADecimalCommaLocale)
         expectAllTexts();
     }
     std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
     EXPECT_EQ(std::system((std::string("rm -rf ") + folder).c_str()), 0);
     ASSERT_TRUE(active) << "localedef (Debian package locales) made no de_DE.UTF-8";
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A file manager offers Zovra for a file of every extension it opens, and for
-# folders, on a stock system: the desktop entry and the file types Zovra adds
+# A file manager offers Zovra for a file of every extension it opens, and not
+# for folders (where the desktop has no default for folders, claiming them
+# would make Zovra open every folder), on a stock system: the desktop entry
+# and the file types Zovra adds
 # are installed into a private data folder in front of the system's, then
 # GIO, which file managers ask, names each file's type, from its name alone
 # and from its content, and the applications for that type.
@@ -50,6 +52,7 @@ files=(
   "s.wav|" "s.wave|-f wav" "s.mp3|" "s.m4a|-c:a aac" "s.aac|" "s.aif|-f aiff"
   "s.aiff|" "s.aifc|-c:a pcm_f32be -f aiff" "s.flac|" "s.caf|" "s.mp4|-c:a aac"
   "s.alac|-c:a alac -f ipod" "s.m4b|-c:a aac -f ipod"
+  "s.ogg|-c:a libvorbis" "s.oga|-c:a libvorbis -f ogg" "s.opus|" "opus.ogg|-c:a libopus"
 )
 for entry in "${files[@]}"; do
   file=$work/${entry%%|*}
@@ -63,7 +66,8 @@ done
 cp "$work/s.caf" "$work/no-extension"
 offers_zovra standard::content-type "$work/no-extension"
 
-mkdir "$work/folder"
-offers_zovra standard::content-type "$work/folder"
+if gio mime inode/directory | grep -q 'io\.github\.zovra\.zovra\.desktop'; then
+  fail "folders are offered to Zovra"
+fi
 
 [ "$failures" -eq 0 ]

@@ -8,6 +8,36 @@
 #include <string_view>
 #include <vector>
 
+// A command's arguments, handed to the program as they are: no shell reads
+// them. Text is split at spaces into words, for the options a test writes out
+// ("-c:a flac -f flac"); a path, or a text given through whole(), is one
+// argument however it is spelled.
+class ToolArguments {
+public:
+    ToolArguments() = default;
+    ToolArguments(const char* words);
+    ToolArguments(const std::string& words) : ToolArguments(words.c_str()) {}
+    ToolArguments(const std::filesystem::path& path) : m_list{path.string()} {}
+    static ToolArguments whole(std::string argument);
+
+    ToolArguments& operator+=(const ToolArguments& more);
+    friend ToolArguments operator+(ToolArguments a, const ToolArguments& b)
+    {
+        a += b;
+        return a;
+    }
+    [[nodiscard]] const std::vector<std::string>& list() const { return m_list; }
+
+private:
+    std::vector<std::string> m_list;
+};
+
+// Runs `program` (found on the PATH) with `arguments`, reading nothing, its
+// standard output written into `output` (discarded when empty); true when it
+// exits with status 0, otherwise a test failure with what it printed on its
+// standard error.
+bool runTool(const std::string& program, const ToolArguments& arguments, const std::filesystem::path& output = {});
+
 // A temporary folder of audio files made with the ffmpeg and sox command
 // lines, removed with the object. One per test suite: files are made once and
 // shared by the suite's tests.
@@ -23,16 +53,20 @@ public:
 
     // Runs `ffmpeg <args> <folder/name>` (quiet, overwriting) and returns the
     // output path; the test fails when the command does.
-    std::filesystem::path ffmpeg(const std::string& name, const std::string& args) const;
+    std::filesystem::path ffmpeg(const std::string& name, const ToolArguments& args) const;
     // One ffmpeg run with several outputs, which is much faster than one run
     // each: `ffmpeg <input> <args1> <folder/name1> <args2> <folder/name2> ...`.
     struct Output {
         std::string name;
-        std::string args;
+        ToolArguments args;
     };
-    void ffmpeg(const std::string& input, const std::vector<Output>& outputs) const;
+    void ffmpeg(const ToolArguments& input, const std::vector<Output>& outputs) const;
+    // Runs `ffmpeg <args> -` and writes what it muxes through a pipe into
+    // folder/name: a muxer that cannot seek back leaves the header's totals
+    // out, as a streaming encoder does.
+    std::filesystem::path ffmpegStreamed(const std::string& name, const ToolArguments& args) const;
     // Runs `sox <args-before-output> <folder/name> <args-after-output>`.
-    std::filesystem::path sox(const std::string& name, const std::string& before, const std::string& after) const;
+    std::filesystem::path sox(const std::string& name, const ToolArguments& before, const ToolArguments& after) const;
     // Writes raw bytes as a file.
     std::filesystem::path write(const std::string& name, std::string_view bytes) const;
 

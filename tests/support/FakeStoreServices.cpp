@@ -1,26 +1,11 @@
 #include "tests/support/FakeStoreServices.h"
 
+#include "library/ExportWriter.h"
 #include "library/Track.h"
-#include "files/LocalPath.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-TrackAnalysis aMinorAnalysis()
-{
-    TrackAnalysis analysis;
-    analysis.key = {9, Mode::minor};
-    analysis.keyStrength = 0.55;
-    analysis.alt = {0, Mode::major};
-    analysis.bpm = 64;
-    analysis.duration = 205;
-    return analysis;
-}
 
 QStringList listedFileNames(const Store& store)
 {
@@ -60,53 +45,6 @@ LoggingPlayer::~LoggingPlayer()
         *m_log << "drop " + m_name;
 }
 
-Result<TrackAnalysis> ScriptedAnalyzer::operator()(const std::filesystem::path& path)
-{
-    const QString name = LocalPath::fromFileSystem(path.filename());
-    std::unique_lock lock(m_mutex);
-    m_started << name;
-    m_maxRunning = std::max(m_maxRunning, ++m_running);
-    m_leastNice = std::min(m_leastNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
-    if (m_gate == Gate::everyFile || name.startsWith("wait"))
-        m_released.wait(lock, [&] { return m_open || m_releasedNames.contains(name); });
-    --m_running;
-    if (name.startsWith("bad"))
-        return ZovraError::unreadable;
-    return result;
-}
-
-int ScriptedAnalyzer::leastNice() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_leastNice;
-}
-
-void ScriptedAnalyzer::release(const QString& name)
-{
-    std::lock_guard lock(m_mutex);
-    m_releasedNames.insert(name);
-    m_released.notify_all();
-}
-
-void ScriptedAnalyzer::open()
-{
-    std::lock_guard lock(m_mutex);
-    m_open = true;
-    m_released.notify_all();
-}
-
-QStringList ScriptedAnalyzer::started() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_started;
-}
-
-int ScriptedAnalyzer::maxRunning() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_maxRunning;
-}
-
 FakeStoreServices::FakeStoreServices(ScriptedAnalyzer::Gate gate, LoggingPlayer::Drops drops)
     : analyzer(std::make_shared<ScriptedAnalyzer>(gate)), m_drops(drops)
 {
@@ -115,7 +53,7 @@ FakeStoreServices::FakeStoreServices(ScriptedAnalyzer::Gate gate, LoggingPlayer:
 Store::Services FakeStoreServices::services()
 {
     Store::Services services;
-    services.analyze = [analyzer = analyzer](const std::filesystem::path& path) { return (*analyzer)(path); };
+    services.analyze = [analyzer = analyzer](const std::filesystem::path& path, std::stop_token) { return (*analyzer)(path); };
     services.chooseFilesToAdd = [this] {
         ++openDialogRuns;
         return picks;
@@ -125,7 +63,7 @@ Store::Services FakeStoreServices::services()
         return exportTarget;
     };
     // At once, as a file on a local disk opens.
-    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const Store::PlayerOpened& opened) {
+    services.openPlayer = [log = playerLog, drops = m_drops](const QString& path, const PreviewPlayer::Opened& opened) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith("unplayable"))
             opened(nullptr);
@@ -133,6 +71,8 @@ Store::Services FakeStoreServices::services()
             opened(std::make_unique<LoggingPlayer>(name, log, drops));
     };
     services.revealFile = [this](const Track& track) { revealed << track.name(); };
+    services.copyToClipboard = [this](const QString& text) { clipboard << text; };
+    services.writeExport = &ExportWriter::write;
     auto timer = std::make_unique<ManualDelayedTask>();
     toastTimer = timer.get();
     services.toastWork = std::move(timer);

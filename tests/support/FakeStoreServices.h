@@ -1,26 +1,16 @@
 #pragma once
 
-#include "engine/Result.h"
-#include "engine/TrackAnalysis.h"
 #include "library/DelayedTask.h"
 #include "library/PreviewPlayer.h"
 #include "library/Store.h"
+#include "tools/fake-analysis/ScriptedAnalyzer.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
-#include <condition_variable>
-#include <filesystem>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <mutex>
-
-// The analysis the fakes give: A minor with C major runner-up, confidence
-// 0.55, 64 BPM, 205 s (3:25).
-TrackAnalysis aMinorAnalysis();
 
 // Time moved by hand: a scheduled task runs when the clock reaches it, or at
 // once by fire().
@@ -59,52 +49,15 @@ private:
     Drops m_drops;
 };
 
-// An analyser scripted by file name (as LocalPath decodes it, every byte
-// kept): names starting with "bad" fail, the others give `result`. A call
-// waits until the test opens the gate or releases its name: every call with
-// Gate::everyFile, only names starting with "wait" with Gate::waitNames.
-class ScriptedAnalyzer {
-public:
-    enum class Gate {
-        waitNames,
-        everyFile,
-    };
-    explicit ScriptedAnalyzer(Gate gate) : m_gate(gate) {}
-
-    Result<TrackAnalysis> operator()(const std::filesystem::path& path);
-
-    void release(const QString& name);
-    void open();
-    // Names of the files analysed so far, in the order the calls started.
-    QStringList started() const;
-    // Most calls that ran at once.
-    int maxRunning() const;
-    // The lowest nice value a call ran at.
-    int leastNice() const;
-
-    // Set before the first analysis starts.
-    TrackAnalysis result = aMinorAnalysis();
-
-private:
-    const Gate m_gate;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_released;
-    QStringList m_started;
-    QSet<QString> m_releasedNames;
-    bool m_open = false;
-    int m_running = 0;
-    int m_maxRunning = 0;
-    int m_leastNice = std::numeric_limits<int>::max();
-};
-
 // File names of the store's listed tracks, in list order.
 QStringList listedFileNames(const Store& store);
 
 // Every outside service of a store, faked: the scripted analyser; dialogs
 // that answer `picks` and `exportTarget` and count their runs; players that
 // log into `playerLog` (none for names starting with "unplayable"); reveals
-// noted by track name in `revealed`; a toast timer moved by hand. Outlives
-// the stores it makes.
+// noted by track name in `revealed`; texts copied noted in `clipboard`; a
+// toast timer moved by hand. Exports are written by the real writer, so that
+// tests read the files it leaves. Outlives the stores it makes.
 class FakeStoreServices {
 public:
     explicit FakeStoreServices(ScriptedAnalyzer::Gate gate = ScriptedAnalyzer::Gate::waitNames,
@@ -123,6 +76,7 @@ public:
     int saveDialogRuns = 0;
     std::shared_ptr<QStringList> playerLog = std::make_shared<QStringList>();
     QStringList revealed;
+    QStringList clipboard;
     // That of the last services made.
     ManualDelayedTask* toastTimer = nullptr;
 

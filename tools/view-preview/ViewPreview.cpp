@@ -5,7 +5,7 @@
 
 #include "app/desktop/DesktopServices.h"
 #include "library/Store.h"
-#include "tools/view-preview/FakeAnalyzer.h"
+#include "tools/fake-analysis/ScriptedAnalyzer.h"
 #include "ui/theme/Fonts.h"
 #include "ui/views/window/ContentView.h"
 #include "ui/views/window/DropOverlay.h"
@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -175,7 +176,7 @@ void takeShots(ContentView& view, Store& store, const QDir& files, const QDir& f
     shots.take("smallest");
     view.resize(1040, 680);
     select("Aurora");
-    store.flash(QStringLiteral("Copied  8A"));
+    store.toast().flash(QStringLiteral("Copied  8A"));
     settle(300);
     shots.take("toast");
     dragFiles(view, {files.filePath("dropped.mp3")});
@@ -205,17 +206,19 @@ int main(int argc, char** argv)
 
     QTemporaryDir tmp;
     const QDir files(tmp.path());
-    auto analyzer = std::make_shared<FakeAnalyzer>(delayMs);
+    auto analyzer = std::make_shared<ScriptedAnalyzer>(ScriptedAnalyzer::Gate::waitNames,
+                                                       ScriptedAnalyzer::Results::fromName,
+                                                       std::chrono::milliseconds(delayMs));
     int browsed = 0;
 
     Store::Services services = desktopServices();
-    services.analyze = [analyzer](const std::filesystem::path& path) { return analyzer->analyze(path); };
+    services.analyze = [analyzer](const std::filesystem::path& path, std::stop_token) { return (*analyzer)(path); };
     services.chooseFilesToAdd = [&] {
         ++browsed;
         return QStringList{touch(files, QStringLiteral("Browsed %1.mp3").arg(browsed)),
                            touch(files, QStringLiteral("Browsed %1b.flac").arg(browsed))};
     };
-    services.openPlayer = [](const QString&, const Store::PlayerOpened& opened) {
+    services.openPlayer = [](const QString&, const PreviewPlayer::Opened& opened) {
         opened(std::make_unique<SilentPlayer>());
     };
     services.revealFile = [](const Track& track) { std::printf("reveal %s\n", qPrintable(track.path())); };
@@ -234,7 +237,7 @@ int main(int argc, char** argv)
             view.show();
             status = app.exec();
         }
-        analyzer->release();
+        analyzer->open();
     }
     store.reset();
     return status;

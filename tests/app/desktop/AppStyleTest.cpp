@@ -1,4 +1,5 @@
 #include "app/desktop/AppStyle.h"
+#include "tests/support/TestFiles.h"
 #include "ui/theme/Palette.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ TEST(AppStyle, TooltipsWearTheMenusBorderAndInsets)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     QToolTip::showText(owner.mapToGlobal(QPoint(50, 50)), QStringLiteral("Key confidence"), &owner);
     QLabel* tip = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("QTipLabel") && w->isVisible())
                 tip = qobject_cast<QLabel*>(w);

@@ -3,6 +3,8 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WavBytes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,12 +36,24 @@ TEST(DesktopServices, GiveAStoreThatAnalysesRealFiles)
 
     Store store(desktopServices());
     store.add({song, notAudio});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.pendingCount() == 0; }, 30000));
+    // The real decoder and analysis, which take seconds under the sanitizers.
+    ASSERT_TRUE(eventually([&] { return store.pendingCount() == 0; }, 30000));
 
     ASSERT_EQ(store.tracks().size(), 2);
     ASSERT_EQ(store.tracks()[0]->state(), Track::State::done);
     EXPECT_NEAR(store.tracks()[0]->result()->duration, 3.0, 0.01);
     EXPECT_EQ(store.tracks()[1]->state(), Track::State::failed);
+}
+
+// The desktop's clipboard: a copy replaces what it held, exactly.
+TEST(DesktopServices, CopyPutsExactlyTheTextOnTheClipboard)
+{
+    Store store(desktopServices());
+    QGuiApplication::clipboard()->setText("older");
+    store.copy("8A");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "8A");
+    store.copy("Am 128");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Am 128");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/desktop/FileDialogs.h"
-#include "ui/views/list/ScrollIndicator.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "ui/views/list/ScrollIndicator.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -34,14 +35,14 @@ void whenDialogShows(std::function<void(QFileDialog&)> act)
 {
     QTimer::singleShot(0, [act = std::move(act)] {
         QFileDialog* dialog = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
+        const bool shown = eventually([&] {
             dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             return dialog != nullptr;
         });
         ASSERT_TRUE(shown);
         QPointer<QFileDialog> guard(dialog);
         act(*dialog);
-        if (!QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 2000))
+        if (!eventually([&] { return !guard || !guard->isVisible(); }))
             guard->reject();
     });
 }
@@ -51,7 +52,7 @@ void selectRows(QFileDialog& dialog, const QStringList& names, int shownRows)
 {
     auto* list = dialog.findChild<QListView*>("listView");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == shownRows; }));
+    ASSERT_TRUE(eventually([&] { return list->model()->rowCount(list->rootIndex()) == shownRows; }));
     for (int row = 0; row < shownRows; ++row) {
         const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
         if (names.contains(index.data().toString()))
@@ -181,13 +182,13 @@ TEST(FileDialogs, DetailColumnsShowTheirWholeTexts)
             ASSERT_NE(details, nullptr);
             ASSERT_TRUE(details->isVisible());
             const QModelIndex root = details->rootIndex();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(root) == 1; }));
+            ASSERT_TRUE(eventually([&] { return details->model()->rowCount(root) == 1; }));
             const QFontMetrics metrics(details->font());
             for (int column = 0; column < details->model()->columnCount(root); ++column) {
                 const QString text = details->model()->index(0, column, root).data().toString();
                 SCOPED_TRACE(text.toStdString());
                 const int needed = metrics.horizontalAdvance(text);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return details->header()->sectionSize(column) > needed; }, 1000))
+                EXPECT_TRUE(eventually([&] { return details->header()->sectionSize(column) > needed; }))
                     << details->header()->sectionSize(column) << " < " << needed;
             }
             dialog.reject();
@@ -204,8 +205,8 @@ TEST(FileDialogs, DetailColumnsShowTheirWholeTexts)
 TEST(FileDialogs, KeepNoHistoryOnDisk)
 {
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const ScopedEnvironment userHome("HOME", QFile::encodeName(home.path()).toStdString());
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")).toStdString());
     QTemporaryDir music;
     touch(music.path(), "a.wav");
 

@@ -13,37 +13,11 @@
 # manager's frame, and come back from minimised, active, when the second
 # launch hands its file over with the startup id a launcher gives it.
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
-set -euo pipefail
+. "$(dirname "$0")/Prelude.sh"
 
 zovra=$1
-out=$2
+output_folder "$2"
 window_manager=${3:-}
-rm -rf "$out"
-mkdir -p "$out"
-
-work=$(mktemp -d)
-first_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$out/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-. "$(dirname "$0")/WaitFor.sh"
-
-# A private runtime folder (the single-instance socket) and home.
-export XDG_RUNTIME_DIR=$work/run
-export HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME"
 
 # A decimal-comma desktop, compiled for the run (localedef warns about
 # nothing that matters here; the locale's presence tells).
@@ -57,6 +31,7 @@ if [ -n "$window_manager" ]; then
   mkdir -p "$work/wm-home"
   HOME=$work/wm-home XDG_CACHE_HOME=$work/wm-home/.cache "$window_manager" >"$work/wm.log" 2>&1 &
   wm_pid=$!
+  started "$wm_pid"
   if ! wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
     kill -0 "$wm_pid" 2>/dev/null && state="still running" || state="exited"
     fail "$window_manager did not start ($state; its output: $(tail -n 5 "$work/wm.log" | tr '\n' ' '))"
@@ -66,7 +41,7 @@ fi
 music="$work/My Music"
 mkdir -p "$music"
 # Twenty seconds of an A minor chord over a click at 120 BPM, in three formats.
-sox -n -r 44100 -c 2 "$work/chord.wav" synth 20 sine 220 sine 261.63 sine 329.63 gain -12
+chord "$work/chord.wav" 20
 sox -n -r 44100 -c 2 "$work/click.wav" synth 0.02 sine 1000 gain -3 pad 0 0.48 repeat 39
 sox -m "$work/chord.wav" "$work/click.wav" "$music/One.wav"
 ffmpeg -v error -i "$music/One.wav" "$music/Two.flac"
@@ -77,9 +52,7 @@ latin1="$music/$(printf 'Four \xe9.wav')"
 cp "$music/One.wav" "$latin1"
 cp "$music/One.wav" "$music/Five.wav"
 
-window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
 dialog_id() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
 has_dialog() { [ -n "$(dialog_id "$1")" ]; }
 
 # Presses `keys` in the window until the dialog titled `title` shows, then
@@ -112,6 +85,7 @@ through_dialog() {
 
 "$zovra" "$music/One.wav" "$music/Two.flac" &
 first_pid=$!
+started "$first_pid"
 wait_for 120 has_window || fail "no window titled ZOVRA"
 wid=$(window_id)
 
@@ -198,7 +172,7 @@ list=$(convert "$out/window.png" -format '%[hex:p{200,600}]' info:)
 xdotool mousemove --window "$wid" 18 23 click 1
 wait_for 60 bash -c "! kill -0 $first_pid" || fail "closing the window did not quit"
 wait "$first_pid" || fail "zovra exited with status $?"
-first_pid=""
+stopped "$first_pid"
 
 # Fontconfig's own cache is left out: the library writes one in any program's
 # home when the system's is older than a font folder (as a fresh install can

@@ -7,40 +7,20 @@
 # hole after it or a blank before the ellipsis on one of the two.
 #   EndToEndFallbackText.sh ZOVRA OUTPUT_FOLDER SCALE...
 # The crops of both and their difference go to OUTPUT_FOLDER.
-set -euo pipefail
+. "$(dirname "$0")/Prelude.sh"
 
 zovra=$1
-out=$2
+output_folder "$2"
 shift 2
 scales=("$@")
-rm -rf "$out"
-mkdir -p "$out"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-. "$(dirname "$0")/WaitFor.sh"
-
-export XDG_RUNTIME_DIR=$work/run
-export HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME" "$work/shots"
+mkdir -p "$work/shots"
 # The same fonts and settings on both: the user's fontconfig is left out.
 export XDG_CONFIG_HOME=$work/config
 
 music="$work/music"
 mkdir -p "$music"
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 2 sine 220 sine 261.63 sine 329.63 gain -12
+chord "$work/tone.wav" 2
 names=("Ночной город" "Νυχτερινή πόλη" "夜の街 東京" "ليلة المدينة" "לילה בעיר" "Night 🌙 Drive"
        "Очень длинное название ночного трека для проверки сокращения")
 files=()
@@ -50,11 +30,12 @@ for name in "${names[@]}"; do
 done
 rows=${#names[@]}
 
-# The list's rows in points: from the list's left edge to the tempo column,
-# below the 46-point header and its rule, 54 points each.
+# The list's rows: from the list's left edge across its width, below the
+# header and its rule, a row's height each (in points, times the scale).
+window_layout
 crop_geometry() { # scale left top
-  awk -v s="$1" -v l="$2" -v t="$3" -v n="$rows" \
-    'BEGIN {printf "%dx%d+%d+%d", 400 * s, 54 * n * s, l, t + 47 * s}'
+  awk -v s="$1" -v l="$2" -v t="$3" -v n="$rows" -v w="$list_width" -v h="$row_height" -v y="$list_top" \
+    'BEGIN {printf "%dx%d+%d+%d", w * s, h * n * s, l, t + y * s}'
 }
 
 # The window's top left corner: where the header's colour starts.
@@ -110,12 +91,13 @@ for scale in "${scales[@]}"; do
   # X11.
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$zovra" "${files[@]}" >"$work/x11.log" 2>&1 &
   pid=$!
-  pids+=("$pid")
+  started "$pid"
   wait_for 120 bash -c "xdotool search --onlyvisible --name '^ZOVRA$'" || fail "no window on X11"
   x11_shot "$work/x11-screen.png"
   settled_rows "$out/names-x11-$scale.png" x11_shot || fail "the window on X11 did not settle"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  stopped "$pid"
 
   # Wayland, on an output as large as the X screen.
   width=$(identify -format '%w' "$work/x11-screen.png")
@@ -123,17 +105,19 @@ for scale in "${scales[@]}"; do
   weston --backend=headless-backend.so --use-pixman --socket=zovra-text --width="$width" --height="$height" \
     --debug >"$work/weston.log" 2>&1 &
   weston_pid=$!
-  pids+=("$weston_pid")
+  started "$weston_pid"
   wait_for 60 test -S "$XDG_RUNTIME_DIR/zovra-text" || fail "weston did not start"
   env -u DISPLAY WAYLAND_DISPLAY=zovra-text QT_QPA_PLATFORM=wayland QT_SCALE_FACTOR=$scale \
     "$zovra" "${files[@]}" >"$work/wayland.log" 2>&1 &
   pid=$!
-  pids+=("$pid")
+  started "$pid"
   settled_rows "$out/names-wayland-$scale.png" wayland_shot || fail "the window on Wayland did not settle"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  stopped "$pid"
   kill "$weston_pid"
   wait "$weston_pid" 2>/dev/null || true
+  stopped "$weston_pid"
 
   differ=$(compare -metric AE "$out/names-x11-$scale.png" "$out/names-wayland-$scale.png" \
     "$out/names-difference-$scale.png" 2>&1 || true)

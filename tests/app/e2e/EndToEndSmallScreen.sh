@@ -7,40 +7,17 @@
 # screen's free area (the work area the manager announces), and so must it
 # once maximised with its own control, which then fills that area.
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
-set -euo pipefail
+. "$(dirname "$0")/Prelude.sh"
 
 zovra=$1
-out=$2
+output_folder "$2"
 scale=$3
-rm -rf "$out"
-mkdir -p "$out"
 
-work=$(mktemp -d)
-first_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$out/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-. "$(dirname "$0")/WaitFor.sh"
-
-export XDG_RUNTIME_DIR=$work/run
-export HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME" "$work/wm-home"
+mkdir -p "$work/wm-home"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 
 HOME=$work/wm-home XDG_CACHE_HOME=$work/wm-home/.cache openbox >"$work/wm.log" 2>&1 &
-wm_pid=$!
+started $!
 wait_for 60 bash -c "xprop -root _NET_WORKAREA | grep -q '='" || fail "openbox did not start"
 # x, y, width, height of the first desktop's work area.
 read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
@@ -48,11 +25,9 @@ echo "work area ${area_w}x${area_h}+${area_x}+${area_y}"
 
 music="$work/music"
 mkdir -p "$music"
-sox -n -r 44100 -c 2 "$music/One.wav" synth 4 sine 220 sine 261.63 sine 329.63 gain -12
+chord "$music/One.wav" 4
 cp "$music/One.wav" "$music/Two.wav"
 
-window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
 # x y width height of the window, frame included, in pixels of the screen.
 geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
@@ -70,6 +45,7 @@ fills_area() {
 
 "$zovra" "$music/One.wav" "$music/Two.wav" &
 first_pid=$!
+started "$first_pid"
 wait_for 120 has_window || fail "no window titled ZOVRA"
 wid=$(window_id)
 sleep 3
@@ -90,5 +66,5 @@ echo "maximised: $(geometry)"
 
 kill "$first_pid"
 wait "$first_pid" 2>/dev/null || true
-first_pid=""
+stopped "$first_pid"
 echo "PASS"

@@ -8,52 +8,33 @@
 # without a display hands over a third. Nothing zovra prints is a warning.
 #   EndToEndWayland.sh ZOVRA OUTPUT_FOLDER
 # Screenshots go to OUTPUT_FOLDER. Every wait is long: the machine may be busy.
-set -euo pipefail
+. "$(dirname "$0")/Prelude.sh"
 
 zovra=$1
-out=$2
-rm -rf "$out"
-mkdir -p "$out"
-
-work=$(mktemp -d)
-weston_pid=""
-first_pid=""
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+output_folder "$2"
 
 shot=""
-fail() {
-  echo "FAIL: $*" >&2
+on_failure() {
   [ -n "$shot" ] && cp "$shot" "$out/failure.png" 2>/dev/null || true
   echo "--- zovra printed:" >&2
   cat "$work/zovra.log" >&2 2>/dev/null || true
   echo "--- weston printed:" >&2
   tail -n 30 "$work/weston.log" >&2 2>/dev/null || true
-  exit 1
 }
 
-. "$(dirname "$0")/WaitFor.sh"
-
-export XDG_RUNTIME_DIR=$work/run
-export HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME" "$work/shots"
+mkdir -p "$work/shots"
 
 # --debug lets the screenshooter in.
 weston --backend=headless-backend.so --use-pixman --socket=zovra-e2e \
   --width=1280 --height=900 --debug >"$work/weston.log" 2>&1 &
-weston_pid=$!
+started $!
 wait_for 60 test -S "$XDG_RUNTIME_DIR/zovra-e2e" || fail "weston did not start"
 export WAYLAND_DISPLAY=zovra-e2e QT_QPA_PLATFORM=wayland
 unset DISPLAY
 
 music="$work/My Music"
 mkdir -p "$music"
-sox -n -r 44100 -c 2 "$music/One.wav" synth 4 sine 220 sine 261.63 sine 329.63 gain -12
+chord "$music/One.wav" 4
 cp "$music/One.wav" "$music/Two.wav"
 cp "$music/One.wav" "$music/Three.wav"
 
@@ -78,6 +59,7 @@ cp "$shot" "$work/desktop.png"
 
 "$zovra" >"$work/zovra.log" 2>&1 &
 first_pid=$!
+started "$first_pid"
 
 # The window's area: the bounding box of the header's and the body's colour,
 # inside the window's 1-pixel edge.
@@ -114,7 +96,7 @@ cp "$shot" "$out/window.png"
 
 kill "$first_pid"
 wait "$first_pid" 2>/dev/null || true
-first_pid=""
+stopped "$first_pid"
 if grep -v '^$' "$work/zovra.log" >/dev/null; then
   fail "zovra printed something"
 fi

@@ -6,34 +6,23 @@
 # but the stuck read within a couple of seconds, not when the read returns.
 #   ExitWithStuckRead.sh ZOVRA
 # Skipped (exit 77) where FUSE cannot be mounted.
-set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/Prelude.sh"
 
 zovra=$1
-here=$(cd "$(dirname "$0")" && pwd)
 hold=25
 
-work=$(mktemp -d)
 fs_pid=""
 zovra_pid=""
-cleanup() {
+# A window stuck in a read may not heed a polite kill; killing the file
+# system ends any read still waiting on it.
+on_cleanup() {
   [ -n "$zovra_pid" ] && kill -9 "$zovra_pid" 2>/dev/null || true
-  # Killing the file system ends any read still waiting on it.
   [ -n "$fs_pid" ] && kill -9 "$fs_pid" 2>/dev/null || true
   umount -l "$work/mnt" 2>/dev/null || fusermount3 -u -z "$work/mnt" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
 }
 
-. "$(dirname "$0")/WaitFor.sh"
-
-mkdir -p "$work/mnt" "$work/run" "$work/home"
-chmod 700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+mkdir -p "$work/mnt"
 
 "$here/StuckFileSystem.py" "$work/mnt" "$hold" 2>"$work/fs.log" &
 fs_pid=$!
@@ -42,8 +31,6 @@ if ! wait_for 10 test -f "$work/mnt/stuck.wav"; then
   exit 77
 fi
 
-window_id() { xdotool search --onlyvisible --name '^ZOVRA$' | head -n 1; }
-has_window() { [ -n "$(window_id)" ]; }
 # The main thread has returned: the process is a zombie leader (or gone).
 main_thread_done() {
   local state

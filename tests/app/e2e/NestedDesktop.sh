@@ -14,16 +14,14 @@
 #   attention.
 # Exits 77 (skipped) where the desktop is not installed.
 #   NestedDesktop.sh ZOVRA OUTPUT_FOLDER gnome-wayland|kde-wayland [SCALE]
-set -euo pipefail
+. "$(dirname "$0")/Prelude.sh"
 
 zovra=$1
-out=$2
+output_folder "$2"
 kind=$3
 scale=${4:-2}
 screen_w=$(awk -v s="$scale" 'BEGIN {printf "%d", 1920 / s}')
 screen_h=$(awk -v s="$scale" 'BEGIN {printf "%d", 1080 / s}')
-rm -rf "$out"
-mkdir -p "$out"
 
 case $kind in
   gnome-wayland) command -v gnome-shell >/dev/null || { echo "SKIP: no gnome-shell"; exit 77; } ;;
@@ -31,61 +29,45 @@ case $kind in
   *) echo "unknown desktop $kind" >&2; exit 2 ;;
 esac
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
+on_failure() {
   import -window root "$out/failure.png" 2>/dev/null || true
   echo "--- the desktop printed:" >&2
   tail -n 20 "$work/desktop.log" >&2 2>/dev/null || true
-  exit 1
 }
 
-. "$(dirname "$0")/WaitFor.sh"
-
-export XDG_RUNTIME_DIR=$work/run
-export HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME"
 unset XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID WAYLAND_DISPLAY
 
 case $kind in
   gnome-wayland)
     # The shell wants a system bus: a private stand-in does.
     dbus-daemon --session --address="unix:path=$work/system-bus" --nofork >/dev/null 2>&1 &
-    pids+=($!)
+    started $!
     export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system-bus XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
     wait_for 10 test -S "$work/system-bus" || fail "no system bus stand-in"
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1920x1080 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale \
       gnome-shell --nested --wayland --wayland-display=zovra-e2e >"$work/desktop.log" 2>&1 &
-    pids+=($!)
+    started $!
     ;;
   kde-wayland)
     export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland
     # A plain copy: the file capability kwin_wayland carries is refused in
     # containers.
     cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-    "$work/kwin_wayland" --x11-display "$DISPLAY" --width "$screen_w" --height "$screen_h" --scale "$scale" --socket zovra-e2e \
-      >"$work/desktop.log" 2>&1 &
-    pids+=($!)
+    "$work/kwin_wayland" --x11-display "$DISPLAY" --width "$screen_w" --height "$screen_h" --scale "$scale" \
+      --socket zovra-e2e >"$work/desktop.log" 2>&1 &
+    started $!
     ;;
 esac
 wait_for 60 test -S "$XDG_RUNTIME_DIR/zovra-e2e" || fail "$kind did not start"
 sleep 3
 export WAYLAND_DISPLAY=zovra-e2e QT_QPA_PLATFORM=wayland
 
-sox -n -r 44100 -c 2 "$work/one.wav" synth 2 sine 440
+chord "$work/one.wav" 2
 cp "$work/one.wav" "$work/two.wav"
 
 WAYLAND_DEBUG=1 "$zovra" "$work/one.wav" 2>"$work/wayland.log" &
-pids+=($!)
 first_pid=$!
+started "$first_pid"
 wait_for 60 grep -q 'set_window_geometry' "$work/wayland.log" || fail "the window never took a size"
 sleep 3
 

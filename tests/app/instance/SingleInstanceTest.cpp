@@ -2,6 +2,8 @@
 
 #include "files/LocalPath.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,26 +65,8 @@ std::unique_ptr<QLocalSocket> connectTo(const QString& socketPath, const QByteAr
 
 bool closedByTheListener(QLocalSocket& socket)
 {
-    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
+    return eventually([&] { return socket.state() == QLocalSocket::UnconnectedState; }, processTimeoutMs);
 }
-
-// An environment variable set (or, for a null value, unset) while it lives.
-class Environment {
-public:
-    Environment(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name))
-    {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~Environment() { m_wasSet ? qputenv(m_name, m_previous) : qunsetenv(m_name); }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_previous;
-    bool m_wasSet = false;
-};
 
 // While it lives, every descriptor this process may still open is taken,
 // so that opening one more fails with EMFILE.
@@ -121,7 +105,7 @@ protected:
         QProcess probe;
         probe.start(ZOVRA_INSTANCE_PROBE, QStringList{socketPath(), "1"} + paths);
         // The listening side needs its event loop to answer.
-        const bool finished = QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, processTimeoutMs);
+        const bool finished = eventually([&] { return probe.state() == QProcess::NotRunning; }, processTimeoutMs);
         EXPECT_TRUE(finished);
         if (exitCode)
             *exitCode = probe.exitCode();
@@ -191,10 +175,10 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         makeFolder(root.filePath("open run"), 0755);
         const QDir temporary(root.filePath("temporary"));
         c.before(temporary);
-        const QByteArray runtime[] = {QByteArray(), QFile::encodeName(root.filePath("run")),
-                                      QFile::encodeName(root.filePath("open run")), "run"};
-        const Environment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
-        const Environment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()));
+        const std::optional<std::string> runtime[] = {std::nullopt, QFile::encodeName(root.filePath("run")).toStdString(),
+                                                      QFile::encodeName(root.filePath("open run")).toStdString(), "run"};
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
+        const ScopedEnvironment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()).toStdString());
 
         const QString socket = SingleInstance::defaultSocketPath();
 
@@ -224,12 +208,12 @@ TEST_F(SingleInstanceTest, SecondProcessHandsItsPathsToTheFirst)
     int exitCode = -1;
     EXPECT_EQ(runProbe(paths, &exitCode), "handed-over");
     EXPECT_EQ(exitCode, 0);
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), paths);
 
     // A launch without files only brings the window forward.
     EXPECT_EQ(runProbe({}), "handed-over");
-    ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 2; }, processTimeoutMs));
     EXPECT_TRUE(received.last().first().toStringList().isEmpty());
 }
 
@@ -244,7 +228,7 @@ TEST_F(SingleInstanceTest, NameThatIsNotUtf8IsHandedOverWithItsOwnBytes)
 
     const QStringList paths{LocalPath::fromBytes("/music/caf\xe9.wav"), QString::fromUtf8("/music/caf\u00e9.wav")};
     auto second = std::async(std::launch::async, [&] { return SingleInstance(socketPath()).start(paths); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() == 1; }, processTimeoutMs));
     EXPECT_EQ(second.get(), SingleInstance::Role::handedOver);
     const QStringList got = received.first().first().toStringList();
     ASSERT_EQ(got.size(), 2);
@@ -275,10 +259,10 @@ TEST_F(SingleInstanceTest, ActivationTokenTravelsWithThePaths)
         auto launch = std::async(std::launch::async, [&, token = sent] {
             return SingleInstance::deliver(socketPath(), {"/music/a.wav"}, token);
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.wait_for(0s) == std::future_status::ready; },
-                                    processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return launch.wait_for(0s) == std::future_status::ready; },
+                               processTimeoutMs));
         EXPECT_EQ(launch.get(), SingleInstance::Delivery::delivered);
-        ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
         const QList<QVariant> arguments = received.takeFirst();
         EXPECT_EQ(arguments[0].toStringList(), QStringList{"/music/a.wav"});
         EXPECT_EQ(arguments[1].toByteArray(), expected);
@@ -332,14 +316,14 @@ TEST_F(SingleInstanceTest, GarbageIsDroppedAndTheNextLaunchStillGetsThrough)
         ASSERT_TRUE(intruder.waitForConnected(processTimeoutMs));
         intruder.write(bytes);
         intruder.flush();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
-                                    processTimeoutMs))
+        EXPECT_TRUE(eventually([&] { return intruder.state() == QLocalSocket::UnconnectedState; },
+                               processTimeoutMs))
             << bytes.toHex().toStdString();
     }
     EXPECT_EQ(received.count(), 0);
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
 }
 
@@ -453,7 +437,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
     QObject::connect(&first, &SingleInstance::pathsReceived, [&](const QStringList& paths) { taken += paths; });
     const auto answeredLaunch = [&](const char* path) {
         auto socket = connectTo(socketPath(), request(QByteArray(1, '\0') + path + '\0'));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        EXPECT_TRUE(eventually([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
         EXPECT_EQ(socket->peek(1), "k");
         return socket;
     };
@@ -464,7 +448,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
     // The cap is reached: a launch waits, gives up and opens its own window.
     auto late = std::async(std::launch::async,
                            [&] { return SingleInstance::deliver(socketPath(), {"/music/late.wav"}, {}, 500ms); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.wait_for(0s) == std::future_status::ready; }, processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return late.wait_for(0s) == std::future_status::ready; }, processTimeoutMs));
     EXPECT_EQ(late.get(), SingleInstance::Delivery::failed);
     // Well past the deadline, with idle connections coming and going.
     std::vector<std::unique_ptr<QLocalSocket>> idle;
@@ -481,7 +465,7 @@ TEST_F(SingleInstanceTest, AnsweredConnectionsAreKeptAndTheCapMakesOthersWait)
         socket->flush();
     }
     for (const auto& socket : answered) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
+        ASSERT_TRUE(eventually([&] { return socket->bytesAvailable() > 0; }, processTimeoutMs));
         EXPECT_EQ(socket->read(1), "a");
     }
     EXPECT_EQ(taken, QStringList({"/music/a.wav", "/music/b.wav"}));
@@ -530,7 +514,7 @@ TEST_F(SingleInstanceTest, BytesInFlightAreCapped)
     EXPECT_EQ(slow->state(), QLocalSocket::ConnectedState);
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/a.wav"});
 }
 
@@ -548,16 +532,16 @@ TEST_F(SingleInstanceTest, ListenerOutlivesRunningOutOfDescriptors)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->bytesAvailable() > 0; }, processTimeoutMs))
+    ASSERT_TRUE(eventually([&] { return waiting->bytesAvailable() > 0; }, processTimeoutMs))
         << "the waiting launch got no answer";
     EXPECT_TRUE(waiting->getChar(nullptr));
     waiting->putChar('c');
     waiting->flush();
-    ASSERT_TRUE(received.count() == 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/waited.wav"});
 
     EXPECT_EQ(runProbe({"/music/a.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() == 2 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 2; }, processTimeoutMs));
 }
 
 // A launch that gave up on a busy window opens its own; the busy window,
@@ -576,7 +560,7 @@ TEST_F(SingleInstanceTest, LaunchThatGaveUpIsNotAddedByTheBusyWindowToo)
     // Requests are read in the order they came: once the next launch is
     // through, the late one has been read as well.
     EXPECT_EQ(runProbe({"/music/next.wav"}), "handed-over");
-    ASSERT_TRUE(received.count() >= 1 || received.wait(processTimeoutMs));
+    ASSERT_TRUE(eventually([&] { return received.count() >= 1; }, processTimeoutMs));
     QTest::qWait(0);
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"/music/next.wav"});
@@ -640,7 +624,7 @@ TEST_F(SingleInstanceTest, BurstsOfLaunchesLoseNoFile)
             return std::all_of(probes.cbegin(), probes.cend(),
                                [](const auto& probe) { return probe->state() == QProcess::NotRunning; });
         };
-        ASSERT_TRUE(QTest::qWaitFor(allDone, 4 * processTimeoutMs));
+        ASSERT_TRUE(eventually(allDone, 4 * processTimeoutMs));
 
         QStringList handedOver;
         QStringList ownWindow;

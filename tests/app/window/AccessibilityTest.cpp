@@ -1,8 +1,7 @@
 #include "app/window/Accessibility.h"
 #include "app/window/KeyHandler.h"
 #include "app/window/MainWindow.h"
-#include "tests/support/FakeStoreServices.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/WindowFixture.h"
 #include "ui/theme/FocusFrame.h"
 #include "ui/theme/MonoButton.h"
 #include "ui/views/detail/Chip.h"
@@ -20,7 +19,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -46,7 +44,7 @@ void walk(QAccessibleInterface* root, QList<Node>& nodes)
     }
 }
 
-class AccessibilityTest : public testing::Test {
+class AccessibilityTest : public WindowFixture<> {
 protected:
     AccessibilityTest()
     {
@@ -54,22 +52,13 @@ protected:
         m_services.analyzer->result.keyStrength = 0.8;
         m_services.analyzer->result.bpm = 120;
         m_services.analyzer->result.duration = 200;
-        m_store = m_services.makeStore();
         m_window = std::make_unique<MainWindow>(*m_store);
         new KeyHandler(*m_store, m_window.get());
-        m_window->show();
-        m_window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        showActive();
         // Analysed at once by the fake: A minor (8A), 120 BPM, 3:20, C major runner-up.
-        m_store->add({touch(m_dir.path(), "Intro.wav"), touch(m_dir.path(), "Outro.wav")});
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        EXPECT_TRUE(addAnalysed({"Intro.wav", "Outro.wav"}));
         // The layout shows the result view's widgets from the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return resultView() && resultView()->isVisible(); }, 10000));
-    }
-    ~AccessibilityTest() override
-    {
-        m_window.reset();
-        m_services.releaseAnalyses();
+        EXPECT_TRUE(eventually([this] { return resultView() && resultView()->isVisible(); }));
     }
 
     ResultView* resultView() const
@@ -97,11 +86,6 @@ protected:
         }
         return result;
     }
-
-    QTemporaryDir m_dir;
-    FakeStoreServices m_services;
-    std::unique_ptr<Store> m_store;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(AccessibilityTest, ScreenReaderHearsEveryControlItsValueAndTheSelectedRow)
@@ -209,7 +193,7 @@ TEST_F(AccessibilityTest, TabReachesTheControlsWhileTheWindowsKeysKeepWorking)
     // The ring surrounds the focused control, also in a panel showing
     // another track, and is drawn outside it.
     m_store->move(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultView() && resultView()->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return resultView() && resultView()->isVisible(); }));
     doubleIt = resultView()->tempoTile()->doubleChip();
     const QRect chip(doubleIt->mapTo(m_window.get(), QPoint(0, 0)), doubleIt->size());
     const int margin = FocusFrame::marginFor(*doubleIt);
@@ -228,12 +212,11 @@ TEST_F(AccessibilityTest, MenuKeyAndShiftF10OpenTheSelectedRowsMenuCtrlQQuits)
 {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
         QStringList titles;
-        QTimer::singleShot(0, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* action : menu->actions())
-                    titles << action->text();
-                menu->close();
-            }
+        const OpenMenuWatch watch([&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                titles << action->text();
+            menu.close();
+            return true;
         });
         QTest::keyClick(m_window.get(), key, modifiers);
         EXPECT_EQ(titles, QStringList({"Show in Folder", "Copy Key", "Copy BPM"})) << key;
@@ -348,19 +331,15 @@ TEST_F(AccessibilityTest, TheRowMenuOpensOnItsFirstItem)
     // Lit after a moment on its own, at once by Down.
     for (const bool pressDown : {false, true}) {
         QString active;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            if (pressDown && !menu->activeAction())
-                QTest::keyClick(menu, Qt::Key_Down);
-            if (menu->activeAction()) {
-                active = menu->activeAction()->text();
-                menu->close();
-            }
+        const OpenMenuWatch watch([&](QMenu& menu) {
+            if (pressDown && !menu.activeAction())
+                QTest::keyClick(&menu, Qt::Key_Down);
+            if (!menu.activeAction())
+                return false;
+            active = menu.activeAction()->text();
+            menu.close();
+            return true;
         });
-        poll.start(20);
         QTest::keyClick(m_window.get(), Qt::Key_Menu);
         EXPECT_EQ(active, "Show in Folder") << pressDown;
         m_window->activateWindow();
@@ -388,15 +367,13 @@ TEST_F(AccessibilityTest, TheRowMenuDoesNotReactivateTheWindow)
     window->installEventFilter(&recorder);
     auto openAndCloseTheMenu = [this] {
         bool opened = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu && menu->activeAction()) {
-                opened = true;
-                QTest::keyClick(menu, Qt::Key_Escape);
-            }
+        const OpenMenuWatch watch([&](QMenu& menu) {
+            if (!menu.activeAction())
+                return false;
+            opened = true;
+            QTest::keyClick(&menu, Qt::Key_Escape);
+            return true;
         });
-        poll.start(20);
         QTest::keyClick(m_window.get(), Qt::Key_Menu);
         return opened;
     };
@@ -429,21 +406,17 @@ TEST_F(AccessibilityTest, AnOpenMenuIsAmongTheApplicationsChildren)
     const int windows = application->childCount();
     int index = -2;
     QAccessibleInterface* parent = nullptr;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        QAccessibleInterface* opened = QAccessible::queryAccessibleInterface(menu);
+    const OpenMenuWatch watch([&](QMenu& menu) {
+        QAccessibleInterface* opened = QAccessible::queryAccessibleInterface(&menu);
         parent = opened->parent();
         index = application->indexOfChild(opened);
         if (index >= 0) {
             EXPECT_EQ(application->child(index), opened);
         }
         EXPECT_EQ(application->childCount(), windows + 1);
-        menu->close();
+        menu.close();
+        return true;
     });
-    poll.start(20);
     QTest::keyClick(m_window.get(), Qt::Key_Menu);
     EXPECT_EQ(parent, application);
     EXPECT_EQ(index, windows);

@@ -1,6 +1,5 @@
 #include "app/window/KeyHandler.h"
-#include "tests/support/FakeStoreServices.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/WindowFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,35 +29,28 @@ protected:
     }
 };
 
-// A main window with a key recorder (focused) and a text field, two tracks
+// A window with a key recorder (focused) and a text field, two tracks
 // "a.wav" and "b.wav" analysed as A minor at 120 BPM, "a.wav" selected.
-class KeyHandlerTest : public testing::Test {
+class KeyHandlerTest : public WindowFixture<QWidget> {
 protected:
     KeyHandlerTest()
     {
         m_services.analyzer->result.bpm = 120;
-        m_store = m_services.makeStore();
-        auto* column = new QVBoxLayout(&m_window);
-        m_recorder = new KeyRecorder(&m_window);
-        m_field = new QLineEdit(&m_window);
+        m_window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_window.get());
+        m_recorder = new KeyRecorder(m_window.get());
+        m_field = new QLineEdit(m_window.get());
         column->addWidget(m_recorder);
         column->addWidget(m_field);
-        m_handler = new KeyHandler(*m_store, &m_window);
-        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        m_handler = new KeyHandler(*m_store, m_window.get());
+        EXPECT_TRUE(addAnalysed({"a.wav", "b.wav"}));
 
-        m_window.show();
-        m_window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        showActive();
         m_recorder->setFocus();
-        QGuiApplication::clipboard()->setText("before");
     }
 
-    ~KeyHandlerTest() override
-    {
-        m_services.releaseAnalyses();
-        delete m_handler;
-    }
+    // Before the window it watches starts to go.
+    ~KeyHandlerTest() override { delete m_handler; }
 
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -72,10 +64,6 @@ protected:
         m_store->setSelection(index < 0 ? QUuid() : m_store->tracks()[index]->id());
     }
 
-    QTemporaryDir m_dir;
-    FakeStoreServices m_services;
-    std::unique_ptr<Store> m_store;
-    QWidget m_window;
     KeyRecorder* m_recorder;
     QLineEdit* m_field;
     KeyHandler* m_handler;
@@ -90,46 +78,45 @@ struct KeyCase {
     QStringList tracksAfter;
     int selectedAfter;
     QStringList playerLog;
-    QString clipboard;
+    QStringList copied;
 };
 
 TEST_F(KeyHandlerTest, TableOfKeys)
 {
     const QStringList both{"a.wav", "b.wav"};
     const KeyCase cases[] = {
-        {"Space plays", Qt::Key_Space, Qt::NoModifier, 0, true, both, 0, {"play a.wav"}, "before"},
-        {"Shift+Space plays", Qt::Key_Space, Qt::ShiftModifier, 0, true, both, 0, {"play a.wav"}, "before"},
-        {"Ctrl+Space passes", Qt::Key_Space, Qt::ControlModifier, 0, false, both, 0, {}, "before"},
-        {"Space without selection", Qt::Key_Space, Qt::NoModifier, -1, true, both, -1, {}, "before"},
-        {"Backspace removes", Qt::Key_Backspace, Qt::NoModifier, 0, true, {"b.wav"}, 0, {}, "before"},
-        {"Delete removes", Qt::Key_Delete, Qt::NoModifier, 1, true, {"a.wav"}, 0, {}, "before"},
-        {"Ctrl+Backspace passes", Qt::Key_Backspace, Qt::ControlModifier, 0, false, both, 0, {}, "before"},
-        {"Ctrl+Delete passes", Qt::Key_Delete, Qt::ControlModifier, 0, false, both, 0, {}, "before"},
-        {"Backspace without selection", Qt::Key_Backspace, Qt::NoModifier, -1, true, both, -1, {}, "before"},
-        {"Down moves", Qt::Key_Down, Qt::NoModifier, 0, true, both, 1, {}, "before"},
-        {"Alt+Down moves", Qt::Key_Down, Qt::AltModifier, 0, true, both, 1, {}, "before"},
-        {"Down stops at the end", Qt::Key_Down, Qt::NoModifier, 1, true, both, 1, {}, "before"},
-        {"Down without selection", Qt::Key_Down, Qt::NoModifier, -1, true, both, 0, {}, "before"},
-        {"Up moves", Qt::Key_Up, Qt::NoModifier, 1, true, both, 0, {}, "before"},
-        {"Ctrl+Up passes", Qt::Key_Up, Qt::ControlModifier, 1, false, both, 1, {}, "before"},
-        {"Ctrl+C copies", Qt::Key_C, Qt::ControlModifier, 0, true, both, 0, {}, "Am 120"},
-        {"Ctrl+Shift+C copies", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 0, true, both, 0, {}, "Am 120"},
-        {"C passes", Qt::Key_C, Qt::NoModifier, 0, false, both, 0, {}, "before"},
-        {"Ctrl+C without selection passes", Qt::Key_C, Qt::ControlModifier, -1, false, both, -1, {}, "before"},
-        {"Other keys pass", Qt::Key_A, Qt::NoModifier, 0, false, both, 0, {}, "before"},
-        {"Return passes", Qt::Key_Return, Qt::NoModifier, 0, false, both, 0, {}, "before"},
+        {"Space plays", Qt::Key_Space, Qt::NoModifier, 0, true, both, 0, {"play a.wav"}, {}},
+        {"Shift+Space plays", Qt::Key_Space, Qt::ShiftModifier, 0, true, both, 0, {"play a.wav"}, {}},
+        {"Ctrl+Space passes", Qt::Key_Space, Qt::ControlModifier, 0, false, both, 0, {}, {}},
+        {"Space without selection", Qt::Key_Space, Qt::NoModifier, -1, true, both, -1, {}, {}},
+        {"Backspace removes", Qt::Key_Backspace, Qt::NoModifier, 0, true, {"b.wav"}, 0, {}, {}},
+        {"Delete removes", Qt::Key_Delete, Qt::NoModifier, 1, true, {"a.wav"}, 0, {}, {}},
+        {"Ctrl+Backspace passes", Qt::Key_Backspace, Qt::ControlModifier, 0, false, both, 0, {}, {}},
+        {"Ctrl+Delete passes", Qt::Key_Delete, Qt::ControlModifier, 0, false, both, 0, {}, {}},
+        {"Backspace without selection", Qt::Key_Backspace, Qt::NoModifier, -1, true, both, -1, {}, {}},
+        {"Down moves", Qt::Key_Down, Qt::NoModifier, 0, true, both, 1, {}, {}},
+        {"Alt+Down moves", Qt::Key_Down, Qt::AltModifier, 0, true, both, 1, {}, {}},
+        {"Down stops at the end", Qt::Key_Down, Qt::NoModifier, 1, true, both, 1, {}, {}},
+        {"Down without selection", Qt::Key_Down, Qt::NoModifier, -1, true, both, 0, {}, {}},
+        {"Up moves", Qt::Key_Up, Qt::NoModifier, 1, true, both, 0, {}, {}},
+        {"Ctrl+Up passes", Qt::Key_Up, Qt::ControlModifier, 1, false, both, 1, {}, {}},
+        {"Ctrl+C copies", Qt::Key_C, Qt::ControlModifier, 0, true, both, 0, {}, {"Am 120"}},
+        {"Ctrl+Shift+C copies", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 0, true, both, 0, {}, {"Am 120"}},
+        {"C passes", Qt::Key_C, Qt::NoModifier, 0, false, both, 0, {}, {}},
+        {"Ctrl+C without selection passes", Qt::Key_C, Qt::ControlModifier, -1, false, both, -1, {}, {}},
+        {"Other keys pass", Qt::Key_A, Qt::NoModifier, 0, false, both, 0, {}, {}},
+        {"Return passes", Qt::Key_Return, Qt::NoModifier, 0, false, both, 0, {}, {}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh pair of tracks each time.
         m_store->clear();
         m_services.playerLog->clear();
-        m_store->add({touch(m_dir.path(), "a.wav"), touch(m_dir.path(), "b.wav")});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+        ASSERT_TRUE(addAnalysed({"a.wav", "b.wav"}));
         select(c.selectedBefore);
-        QGuiApplication::clipboard()->setText("before");
+        m_services.clipboard.clear();
         m_recorder->received.clear();
-        m_store->stop();
+        m_store->preview().stop();
         m_services.playerLog->clear();
 
         press(m_recorder, c.key, c.modifiers);
@@ -138,7 +125,7 @@ TEST_F(KeyHandlerTest, TableOfKeys)
         EXPECT_EQ(names(), c.tracksAfter);
         EXPECT_EQ(selectedIndex(), c.selectedAfter);
         EXPECT_EQ(*m_services.playerLog, c.playerLog);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(m_services.clipboard, c.copied);
     }
 }
 
@@ -146,8 +133,8 @@ TEST_F(KeyHandlerTest, CopyShowsToastAndUsesTheDisplayedTempo)
 {
     m_store->tracks()[0]->setBpmFactor(2.0);
     press(m_recorder, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Am 240");
-    EXPECT_EQ(m_store->toast(), "Copied  Am 240");
+    EXPECT_EQ(m_services.clipboard, QStringList{"Am 240"});
+    EXPECT_EQ(m_store->toast().text(), "Copied  Am 240");
 }
 
 TEST_F(KeyHandlerTest, CopyPassesWhileTheSelectedTrackIsAnalysed)
@@ -157,8 +144,8 @@ TEST_F(KeyHandlerTest, CopyPassesWhileTheSelectedTrackIsAnalysed)
     ASSERT_TRUE(m_store->selected()->isPending());
     press(m_recorder, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(m_recorder->received.size(), 1);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-    EXPECT_TRUE(m_store->toast().isEmpty());
+    EXPECT_TRUE(m_services.clipboard.isEmpty());
+    EXPECT_TRUE(m_store->toast().text().isEmpty());
 }
 
 TEST_F(KeyHandlerTest, TextFieldKeepsEveryKey)
@@ -176,11 +163,12 @@ TEST_F(KeyHandlerTest, TextFieldKeepsEveryKey)
     EXPECT_TRUE(m_services.playerLog->isEmpty());
     EXPECT_EQ(m_field->text(), "a "); // Backspace removed "b", Space typed
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "a ");
+    EXPECT_TRUE(m_services.clipboard.isEmpty());
 }
 
 TEST_F(KeyHandlerTest, NothingFiresWhileADialogIsActive)
 {
-    QDialog dialog(&m_window);
+    QDialog dialog(m_window.get());
     auto* inside = new KeyRecorder(&dialog);
     dialog.show();
     dialog.activateWindow();
@@ -195,7 +183,7 @@ TEST_F(KeyHandlerTest, NothingFiresWhileADialogIsActive)
     EXPECT_EQ(names(), QStringList({"a.wav", "b.wav"}));
     EXPECT_EQ(selectedIndex(), 0);
     EXPECT_TRUE(m_services.playerLog->isEmpty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(m_services.clipboard.isEmpty());
 }
 
 TEST_F(KeyHandlerTest, RecognisesTextEditors)

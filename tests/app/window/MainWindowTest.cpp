@@ -3,9 +3,7 @@
 #include "app/chrome/ResizeGrip.h"
 #include "app/chrome/WindowButton.h"
 #include "app/chrome/WindowControls.h"
-#include "app/chrome/WindowEdge.h"
-#include "tests/support/FakeStoreServices.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/WindowFixture.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/Wordmark.h"
 #include "ui/views/window/ContentView.h"
@@ -26,26 +24,13 @@
 
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public WindowFixture<> {
 protected:
     MainWindowTest()
     {
-        m_store = m_services.makeStore();
         m_window = std::make_unique<MainWindow>(*m_store);
-        m_window->show();
-        m_window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        showActive();
     }
-    ~MainWindowTest() override
-    {
-        m_window.reset();
-        m_services.releaseAnalyses();
-    }
-
-    QTemporaryDir m_dir;
-    FakeStoreServices m_services;
-    std::unique_ptr<Store> m_store;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(MainWindowTest, OneFramelessWindowOfTheGivenSizes)
@@ -130,13 +115,13 @@ TEST_F(MainWindowTest, ControlsMaximiseAndClose)
 {
     WindowControls* controls = m_window->controls();
     QTest::mouseClick(controls->maximiseButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     EXPECT_EQ(controls->maximiseButton()->toolTip(), "Restore");
     for (ResizeGrip* grip : m_window->grips())
         EXPECT_FALSE(grip->isVisible());
 
     QTest::mouseClick(controls->maximiseButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return !m_window->isMaximized(); }));
     EXPECT_EQ(controls->maximiseButton()->toolTip(), "Maximise");
     for (ResizeGrip* grip : m_window->grips())
         EXPECT_TRUE(grip->isVisible());
@@ -150,9 +135,9 @@ TEST_F(MainWindowTest, DoubleClickOnTheHeaderMaximisesAndRestores)
     QWidget* header = m_window->content()->header();
     const QPoint empty(header->width() / 2, header->height() / 2);
     QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, empty);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     QTest::mouseDClick(header, Qt::LeftButton, Qt::NoModifier, empty);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isMaximized(); }));
+    EXPECT_TRUE(eventually([&] { return !m_window->isMaximized(); }));
 }
 
 TEST_F(MainWindowTest, DraggingTheHeaderMovesTheWindow)
@@ -192,33 +177,6 @@ TEST_F(MainWindowTest, GripsLineTheEdges)
     EXPECT_EQ(m_window->grips().size(), 8);
 }
 
-TEST(ResizeGripGeometry, ResizesFromEachEdgeAndKeepsTheMinimum)
-{
-    const QRect start(100, 100, 1000, 700);
-    const QSize minimum(880, 600);
-    struct Case {
-        Qt::Edges edges;
-        QPoint delta;
-        QRect expected;
-    } const cases[] = {
-        {Qt::RightEdge, {50, 30}, QRect(100, 100, 1050, 700)},
-        {Qt::BottomEdge, {50, 30}, QRect(100, 100, 1000, 730)},
-        {Qt::LeftEdge, {-40, 0}, QRect(60, 100, 1040, 700)},
-        {Qt::TopEdge, {0, -20}, QRect(100, 80, 1000, 720)},
-        {Qt::TopEdge | Qt::LeftEdge, {-10, -10}, QRect(90, 90, 1010, 710)},
-        {Qt::BottomEdge | Qt::RightEdge, {10, 10}, QRect(100, 100, 1010, 710)},
-        // Shrinking past the minimum stops there, the opposite edge fixed.
-        {Qt::RightEdge, {-500, 0}, QRect(100, 100, 880, 700)},
-        {Qt::LeftEdge, {500, 0}, QRect(220, 100, 880, 700)},
-        {Qt::TopEdge, {0, 500}, QRect(100, 200, 1000, 600)},
-        {Qt::BottomEdge | Qt::LeftEdge, {300, -300}, QRect(220, 100, 880, 600)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.edges));
-        EXPECT_EQ(ResizeGrip::resized(start, c.edges, c.delta, minimum), c.expected);
-    }
-}
-
 TEST_F(MainWindowTest, FileMenuHasThreeItemsWithTheirShortcuts)
 {
     const QList<QAction*> items = m_window->menu()->fileMenu()->actions();
@@ -242,12 +200,12 @@ TEST_F(MainWindowTest, ShortcutsCallTheStoreWhileTheBarIsHidden)
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_services.openDialogRuns, 1);
     EXPECT_EQ(m_store->tracks().size(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
 
     m_services.exportTarget = QDir(m_dir.path()).absoluteFilePath("out.csv");
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(m_services.saveDialogRuns, 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
+    ASSERT_TRUE(eventually([this] { return !m_store->exporting(); }));
     QFile written(m_services.exportTarget);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), 3); // header and two tracks
@@ -261,7 +219,7 @@ TEST_F(MainWindowTest, MenuItemsCallTheStore)
     m_services.picks = {touch(m_dir.path(), "a.wav")};
     m_window->menu()->addFilesAction()->trigger();
     EXPECT_EQ(m_store->tracks().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(eventually([this] { return m_store->pendingCount() == 0; }));
     m_window->menu()->exportAction()->trigger();
     EXPECT_EQ(m_services.saveDialogRuns, 1);
     m_window->menu()->clearAction()->trigger();
@@ -304,9 +262,9 @@ TEST_F(MainWindowTest, TheBarHidesOnceItsMenuClosesWithNothingLeftLit)
         else
             QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
         QTest::keyRelease(m_window.get(), Qt::Key_Alt);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+        ASSERT_TRUE(eventually([&] { return file->isVisible(); }));
         QTest::keyClick(file, Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+        EXPECT_TRUE(eventually([&] { return !bar->isVisible(); }));
         EXPECT_FALSE(bar->hasFocus());
         // Shown again, nothing is lit.
         QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
@@ -328,12 +286,12 @@ TEST_F(MainWindowTest, TheFileMenuOpensBelowItsPill)
     ASSERT_TRUE(bar->isVisible());
     QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
     QTest::keyRelease(m_window.get(), Qt::Key_Alt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return file->isVisible(); }));
     const int pillBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
     EXPECT_GE(file->geometry().top(), pillBottom);
     EXPECT_LE(file->geometry().top(), pillBottom + FileMenu::menuGap);
     QTest::keyClick(file, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+    EXPECT_TRUE(eventually([&] { return !bar->isVisible(); }));
 }
 
 TEST_F(MainWindowTest, WindowControlSymbolsLieOnWholePixels)
@@ -368,7 +326,7 @@ TEST_F(MainWindowTest, DotsOfAnInactiveWindowStayVisible)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
+    ASSERT_TRUE(eventually([&] { return !m_window->isActiveWindow(); }));
     const QColor idle = m_window->controls()->closeButton()->fillColor();
     // Over the background, at least 1.5 : 1 in luminance contrast.
     auto luminance = [](const QColor& c) {
@@ -405,12 +363,12 @@ TEST_F(MainWindowTest, DotsRepaintAsTheWindowGainsAndLosesTheFocus)
     other.show();
     counter.paints = 0;
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->isActiveWindow(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on losing the focus";
+    ASSERT_TRUE(eventually([&] { return !m_window->isActiveWindow(); }));
+    EXPECT_TRUE(eventually([&] { return counter.paints > 0; })) << "not repainted on losing the focus";
     counter.paints = 0;
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "not repainted on gaining the focus";
+    EXPECT_TRUE(eventually([&] { return counter.paints > 0; })) << "not repainted on gaining the focus";
 }
 
 // A 1-point edge in the line colour runs round the window while it can be
@@ -436,34 +394,10 @@ TEST_F(MainWindowTest, AHairlineEdgeWhileNotMaximised)
     }
 
     m_window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    ASSERT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     QTest::qWait(50);
     const QImage maximised = m_window->grab().toImage();
     EXPECT_EQ(maximised.pixelColor(0, maximised.height() / 2), maximised.pixelColor(1, maximised.height() / 2));
-}
-
-// The edge's lines in device pixels: the outermost rows and columns of the
-// window's surface, as thick as a rule at that scale, the corners once.
-TEST(WindowEdgeLines, OutermostPixelsOneRuleThick)
-{
-    struct Case {
-        QSize device;
-        double scale;
-        WindowEdge::Lines expected;
-    } const cases[] = {
-        {{1040, 680}, 1.0, {{0, 0, 1040, 1}, {0, 679, 1040, 1}, {0, 1, 1, 678}, {1039, 1, 1, 678}}},
-        {{1367, 900}, 1.5, {{0, 0, 1367, 1}, {0, 899, 1367, 1}, {0, 1, 1, 898}, {1366, 1, 1, 898}}},
-        {{1820, 1190}, 1.75, {{0, 0, 1820, 1}, {0, 1189, 1820, 1}, {0, 1, 1, 1188}, {1819, 1, 1, 1188}}},
-        {{2080, 1360}, 2.0, {{0, 0, 2080, 2}, {0, 1358, 2080, 2}, {0, 2, 2, 1356}, {2078, 2, 2, 1356}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scale);
-        const WindowEdge::Lines l = WindowEdge::lines(c.device, c.scale);
-        EXPECT_EQ(l.top, c.expected.top);
-        EXPECT_EQ(l.bottom, c.expected.bottom);
-        EXPECT_EQ(l.left, c.expected.left);
-        EXPECT_EQ(l.right, c.expected.right);
-    }
 }
 
 TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
@@ -472,11 +406,11 @@ TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
     const QPoint onDot = maximise->mapToGlobal(maximise->rect().center());
     QCursor::setPos(onDot);
     QTest::mouseMove(maximise, maximise->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return maximise->isHovered() && maximise->isGroupHovered(); }));
+    ASSERT_TRUE(eventually([&] { return maximise->isHovered() && maximise->isGroupHovered(); }));
     QTest::mouseClick(maximise, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isMaximized(); }));
+    ASSERT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     // The pointer has not moved; the dot has.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
+    EXPECT_TRUE(eventually([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
 }
 
 // Minimising with the dot takes the window from under the pointer (the

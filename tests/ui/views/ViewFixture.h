@@ -43,7 +43,7 @@ protected:
     // Waits until no track is left queued behind a finished analysis.
     void settle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(eventually([&] {
             for (const auto& t : m_store->tracks())
                 if (t->state() == Track::State::queued || (t->state() == Track::State::analyzing && !t->name().startsWith("wait")))
                     return false;

@@ -63,7 +63,7 @@ Detail::Detail(std::shared_ptr<Track> track, Store& store, QWidget* parent)
     for (QSpacerItem* gap : m_gaps)
         column->addSpacerItem(gap);
 
-    connect(&m_store, &Store::playingChanged, this, &Detail::showPlaying);
+    connect(&m_store.preview(), &Preview::playingChanged, this, &Detail::showPlaying);
     showTrack();
 }
 
@@ -166,7 +166,7 @@ void Detail::resizeEvent(QResizeEvent* event)
 
 void Detail::showPlaying()
 {
-    const bool playing = m_store.playing() == m_track->id();
+    const bool playing = m_store.preview().playing() == m_track->id();
     m_play->setTitle(playing ? QStringLiteral("■ Stop") : QStringLiteral("▶ Play"));
     m_play->setColor(playing ? Palette::accent() : Palette::muted());
     AccessibleText::setName(*m_play, playing ? QStringLiteral("Stop preview") : QStringLiteral("Play preview"));

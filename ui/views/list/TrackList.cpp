@@ -66,11 +66,11 @@ TrackList::TrackList(Store& store, QWidget* parent)
     m_spinnerTimer.setInterval(spinnerFrameMs);
     connect(&m_spinnerTimer, &QTimer::timeout, this, &TrackList::tickSpinners);
 
-    connect(&m_store, &Store::selectionChanged, this, &TrackList::revealSelection);
-    connect(&m_store, &Store::selectionChanged, this, &TrackList::mirrorSelection);
-    // A reset forgets the list's selection; new rows may hold the selected track.
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::mirrorSelection);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TrackList::mirrorSelection);
+    // The list's own selection follows the store's and nothing else: rows
+    // are only ever appended after the selected one or removed with it, and
+    // the model is never reset.
+    mirrorSelection();
+    connect(&m_store, &Store::selectionChanged, this, &TrackList::followSelection);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &TrackList::updateSpinners);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TrackList::updateSpinners);
@@ -94,6 +94,13 @@ std::optional<int> TrackList::scrollTarget(int rowTop, int rowHeight, int viewTo
 int TrackList::scrollDestination() const
 {
     return isScrolling() ? m_scroll.endValue().toInt() : verticalScrollBar()->value();
+}
+
+void TrackList::followSelection()
+{
+    revealSelection();
+    mirrorSelection();
+    emit selectionFollowed();
 }
 
 void TrackList::mirrorSelection()

@@ -52,14 +52,15 @@ public:
     void openSelectedRowMenu();
     static constexpr std::chrono::milliseconds firstMenuItemDelay{300};
 
-    // Selects the store's selected track's row, current while the list has
-    // the focus. Called on every selection change; the content view calls it
-    // before the detail panel changes, so that screen readers, which read
-    // events in order, hear the row before the panel's renamed tiles.
-    void mirrorSelection();
-
     // Spinner frames: at most 60 a second.
     static constexpr int spinnerFrameMs = 16;
+
+signals:
+    // The list's own selection has followed a change of the store's. What
+    // shows the selected track elsewhere follows this rather than the store,
+    // so that screen readers, which read events in order, hear the row
+    // before what else changed.
+    void selectionFollowed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,6 +81,10 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    void followSelection();
+    // Selects the store's selected track's row, current while the list has
+    // the focus.
+    void mirrorSelection();
     void revealSelection();
     void announceCurrentRow();
     enum class MenuOpening {

@@ -5,21 +5,19 @@
 #include "notation/Fmt.h"
 #include "notation/KeyNames.h"
 
-#include <utility>
-
-TrackListModel::TrackListModel(Store& store, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_selection(store.selection())
+TrackListModel::TrackListModel(Store& store, QObject* parent) : QAbstractListModel(parent), m_store(store)
 {
     // The store announces each change before and after it, so the rows can
     // be read from its list at every moment the views may ask.
     connect(&m_store, &Store::tracksAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(&m_store, &Store::tracksInserted, this, [this] { endInsertRows(); });
-    connect(&m_store, &Store::tracksAboutToBeRemoved, this,
-            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(&m_store, &Store::tracksInserted, this, &TrackListModel::rowsInserted);
+    connect(&m_store, &Store::tracksAboutToBeRemoved, this, &TrackListModel::rowsAboutToBeRemoved);
     connect(&m_store, &Store::tracksRemoved, this, &TrackListModel::rowsRemoved);
-    connect(&m_store, &Store::selectionChanged, this, &TrackListModel::syncSelection);
-    connect(&m_store, &Store::trackChanged, this, &TrackListModel::trackChanged);
+    connect(&m_store, &Store::selectionChanged, this, &TrackListModel::selectionMoved);
+    // The list may be shown once it holds tracks.
+    for (const auto& track : m_store.tracks())
+        follow(track.get());
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const
@@ -40,7 +38,7 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     case TrackRole:
         return QVariant::fromValue(track);
     case SelectedRole:
-        return !m_selection.isNull() && track->id() == m_selection;
+        return track->id() == m_store.selection();
     case NumberRole:
         return index.row() + 1;
     default:
@@ -84,6 +82,23 @@ int TrackListModel::rowOf(const QUuid& id) const
     return m_store.indexOf(id);
 }
 
+void TrackListModel::rowsInserted(int first, int last)
+{
+    const auto& tracks = m_store.tracks();
+    for (int row = first; row <= last; ++row)
+        follow(tracks[row].get());
+    endInsertRows();
+}
+
+void TrackListModel::rowsAboutToBeRemoved(int first, int last)
+{
+    // A removed track whose analysis still runs changes no row.
+    const auto& tracks = m_store.tracks();
+    for (int row = first; row <= last; ++row)
+        disconnect(tracks[row].get(), nullptr, this, nullptr);
+    beginRemoveRows({}, first, last);
+}
+
 void TrackListModel::rowsRemoved(int first)
 {
     endRemoveRows();
@@ -93,18 +108,20 @@ void TrackListModel::rowsRemoved(int first)
         emit dataChanged(index(first), index(count - 1), {NumberRole});
 }
 
-void TrackListModel::syncSelection()
+void TrackListModel::selectionMoved(const QUuid& previous)
 {
-    const QUuid previous = std::exchange(m_selection, m_store.selection());
-    if (previous == m_selection)
+    const QUuid current = m_store.selection();
+    if (previous == current)
         return;
     rowChanged(rowOf(previous));
-    rowChanged(rowOf(m_selection));
+    rowChanged(rowOf(current));
 }
 
-void TrackListModel::trackChanged(Track* track)
+void TrackListModel::follow(Track* track)
 {
-    rowChanged(rowOf(track->id()));
+    const auto changed = [this, track] { rowChanged(rowOf(track->id())); };
+    connect(track, &Track::stateChanged, this, changed);
+    connect(track, &Track::bpmFactorChanged, this, changed);
 }
 
 void TrackListModel::rowChanged(int row)

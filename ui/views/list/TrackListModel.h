@@ -9,8 +9,10 @@ class Track;
 // The store's tracks as list rows, in list order, one column. The store's
 // insertions and removals become the same row changes (a removal also
 // renumbers the rows after it); a track's state or tempo factor and the
-// selection change the affected rows only. Screen readers read each row's whole
-// result (accessibleText).
+// selection change the affected rows only. Every row is read from the store
+// when asked, the selection too, so a row is never behind the store, whatever
+// the order in which the store's listeners run. Screen readers read each
+// row's whole result (accessibleText).
 class TrackListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -34,11 +36,13 @@ public:
     int rowOf(const QUuid& id) const;
 
 private:
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first);
-    void syncSelection();
-    void trackChanged(Track* track);
+    void selectionMoved(const QUuid& previous);
+    // A track's own changes reach its row directly, one connection each while listed.
+    void follow(Track* track);
     void rowChanged(int row);
 
     Store& m_store;
-    QUuid m_selection;
 };

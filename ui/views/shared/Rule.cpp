@@ -8,10 +8,10 @@
 Rule::Rule(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 {
     if (orientation == Qt::Horizontal) {
-        setFixedHeight(1);
+        setFixedHeight(thickness);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     } else {
-        setFixedWidth(1);
+        setFixedWidth(thickness);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
 }

@@ -7,6 +7,8 @@
 class Rule : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int thickness = 1;
+
     explicit Rule(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:

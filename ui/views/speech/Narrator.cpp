@@ -17,11 +17,11 @@ Narrator::Narrator(Store& store, Announcer& announcer, std::function<bool()> row
     m_progress.setInterval(progressInterval);
     connect(&m_progress, &QTimer::timeout, this, &Narrator::sayProgress);
 
-    connect(&m_store, &Store::toastChanged, this, [this](Store::ToastMotion motion) {
-        if (motion == Store::ToastMotion::appear)
-            m_announcer.say(m_store.toast());
+    connect(&m_store.toast(), &Toast::changed, this, [this](Toast::Motion motion) {
+        if (motion == Toast::Motion::appear)
+            m_announcer.say(m_store.toast().text());
     });
-    connect(&m_store, &Store::playingChanged, this, &Narrator::sayPlaying);
+    connect(&m_store.preview(), &Preview::playingChanged, this, &Narrator::sayPlaying);
     // A drop arrives as several adds: their files are counted together.
     connect(&m_store, &Store::tracksInserted, this, [this](int first, int last) {
         m_added += last - first + 1;
@@ -57,7 +57,7 @@ QString Narrator::tempoText(double bpm, double factor)
 
 void Narrator::sayPlaying()
 {
-    const int row = m_store.indexOf(m_store.playing());
+    const int row = m_store.indexOf(m_store.preview().playing());
     if (row >= 0) {
         m_announcer.say(QStringLiteral("Playing %1").arg(m_store.tracks()[row]->name()));
         m_wasPlaying = true;

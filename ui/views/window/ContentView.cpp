@@ -33,7 +33,7 @@ ContentView::ContentView(Store& store, QWidget* parent)
     m_header = new Header(store, this);
     m_footer = new Footer(store, this);
     m_overlay = new DropOverlay(this);
-    m_toast = new ToastView(store, this);
+    m_toast = new ToastView(store.toast(), this);
     new Narrator(
         store, *m_announcer, [this] { return m_list && m_list->hasFocus(); }, this);
 
@@ -53,7 +53,6 @@ ContentView::ContentView(Store& store, QWidget* parent)
 
     m_overlay->hide();
 
-    connect(&m_store, &Store::selectionChanged, this, &ContentView::showDetail);
     showBody();
 }
 
@@ -98,6 +97,7 @@ void ContentView::showBody()
         if (focusGoes)
             m_empty->browseButton()->setFocus(Qt::OtherFocusReason);
         if (m_split) {
+            disconnect(m_list, nullptr, this, nullptr); // a list on its way out no longer moves the panel
             discard(m_split);
             m_split = nullptr;
             m_list = nullptr;
@@ -110,6 +110,8 @@ void ContentView::showBody()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         m_list = new TrackList(m_store, m_split);
+        // The panel changes after the list's row, for screen readers.
+        connect(m_list, &TrackList::selectionFollowed, this, &ContentView::showDetail);
         m_detailArea = new QWidget(m_split);
         auto* detailLayout = new QVBoxLayout(m_detailArea);
         detailLayout->setContentsMargins(0, 0, 0, 0);
@@ -143,8 +145,6 @@ void ContentView::showDetail()
         return;
     }
     const std::shared_ptr<Track>& track = m_store.tracks()[m_store.indexOf(selected->id())];
-    if (m_list)
-        m_list->mirrorSelection(); // the row's events before the panel's
     if (m_detail) {
         m_detail->setTrack(track);
         return;

@@ -20,7 +20,8 @@ class TrackList;
 // panel), a rule and the footer; over them the drop overlay while files are
 // dragged over the window, and the toast above everything. The whole area is
 // one drop target for file locations; other drags are refused and show
-// nothing. A different selection is shown in the same detail panel.
+// nothing. A different selection is shown in the same detail panel, once
+// the list shows it.
 //
 // The keyboard focus stays on a control that stays; when the control goes
 // (the list emptied, the panel's result replaced), it goes to the body's

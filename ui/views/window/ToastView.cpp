@@ -16,7 +16,7 @@ constexpr double textSize = 11.0;
 constexpr double tracking = 1.6;
 } // namespace
 
-ToastView::ToastView(Store& store, QWidget* parent) : QWidget(parent), m_store(store)
+ToastView::ToastView(Toast& toast, QWidget* parent) : QWidget(parent), m_toast(toast)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     hide();
@@ -26,9 +26,9 @@ ToastView::ToastView(Store& store, QWidget* parent) : QWidget(parent), m_store(s
         if (m_progress <= 0.0)
             hide();
     });
-    connect(&m_store, &Store::toastChanged, this, &ToastView::follow);
-    if (!m_store.toast().isEmpty()) {
-        m_text = Label2::displayText(m_store.toast());
+    connect(&m_toast, &Toast::changed, this, &ToastView::follow);
+    if (!m_toast.text().isEmpty()) {
+        m_text = Label2::displayText(m_toast.text());
         setProgress(1.0);
     }
 }
@@ -53,9 +53,9 @@ QRectF ToastView::pillRect(const QSizeF& area, const QSizeF& pill, double progre
     return {QPointF((area.width() - pill.width()) / 2.0, restingTop + offset), pill};
 }
 
-void ToastView::follow(Store::ToastMotion motion)
+void ToastView::follow(Toast::Motion motion)
 {
-    const QString message = m_store.toast();
+    const QString message = m_toast.text();
     const bool appear = !message.isEmpty();
     if (appear)
         m_text = Label2::displayText(message); // a newer message replaces the text in place
@@ -68,7 +68,7 @@ void ToastView::follow(Store::ToastMotion motion)
     m_animation.stop();
     m_animation.setStartValue(m_progress);
     m_animation.setEndValue(target);
-    const bool easeOut = motion == Store::ToastMotion::appear;
+    const bool easeOut = motion == Toast::Motion::appear;
     m_animation.setDuration(easeOut ? Motion::toastInMs : Motion::toastOutMs);
     m_animation.setEasingCurve(easeOut ? Motion::easeOut() : Motion::easeIn());
     show();

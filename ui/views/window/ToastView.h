@@ -1,11 +1,11 @@
 #pragma once
 
-#include "library/Store.h"
+#include "library/Toast.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
 
-// The store's toast: an accent pill with the message in capitals, its lower
+// The toast: an accent pill with the message in capitals, its lower
 // edge 46 points above the bottom of the area it is laid over, centred. It
 // slides up from the bottom edge while fading in (Motion::toastInMs,
 // ease-out) and leaves the same way in reverse (Motion::toastOutMs, ease-in);
@@ -20,7 +20,7 @@ public:
     static constexpr double paddingY = 8.0;
 
     // `parent` is the area the toast is laid over.
-    explicit ToastView(Store& store, QWidget* parent);
+    explicit ToastView(Toast& toast, QWidget* parent);
 
     static QFont font();
     static QSizeF pillSize(const QString& shownText);
@@ -40,10 +40,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void follow(Store::ToastMotion motion);
+    void follow(Toast::Motion motion);
     void setProgress(double progress);
 
-    Store& m_store;
+    Toast& m_toast;
     QString m_text;
     double m_progress = 0.0;
     QVariantAnimation m_animation;

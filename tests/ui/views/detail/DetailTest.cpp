@@ -15,8 +15,6 @@
 #include "ui/views/shared/TextLine.h"
 #include "ui/views/detail/Wheel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QSignalSpy>
@@ -86,7 +84,7 @@ TEST_F(DetailTest, PendingTrackShowsTheScanningWheelUntilItsResultArrives)
     EXPECT_EQ(wheel->size(), QSize(300, 300));
 
     m_services.analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->form() == Detail::Form::result; }));
+    EXPECT_TRUE(eventually([&] { return detail->form() == Detail::Form::result; }));
     ASSERT_TRUE(result(*detail));
     EXPECT_EQ(result(*detail)->keyDisplay()->wheel()->selected(), (Key{9, Mode::minor}));
 }
@@ -115,7 +113,7 @@ TEST_F(DetailTest, TopBarShowsTheFileNameAndThePreviewState)
     EXPECT_EQ(detail->playButton()->title(), "▶ Play");
     EXPECT_EQ(detail->playButton()->color(), Palette::muted());
     QTest::mouseClick(detail->playButton(), Qt::LeftButton);
-    EXPECT_EQ(m_store->playing(), track(0).id());
+    EXPECT_EQ(m_store->preview().playing(), track(0).id());
     EXPECT_EQ(detail->playButton()->title(), "■ Stop");
     EXPECT_EQ(detail->playButton()->color(), Palette::accent());
     // Another track selected and played: this panel shows Play again.
@@ -159,10 +157,10 @@ TEST_F(DetailTest, CopyActionsCopyTheirOwnTexts)
         {r->tempoTile()->tempoText(), "64"},
     };
     for (const Case& c : cases) {
-        QGuiApplication::clipboard()->clear();
+        m_services.clipboard.clear();
         QTest::mouseClick(c.target, Qt::LeftButton);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
-        EXPECT_EQ(m_store->toast(), QStringLiteral("Copied  ") + c.copied);
+        EXPECT_EQ(m_services.clipboard, QStringList{c.copied});
+        EXPECT_EQ(m_store->toast().text(), QStringLiteral("Copied  ") + c.copied);
     }
 }
 
@@ -237,7 +235,7 @@ TEST_F(DetailTest, ShortPanelsShrinkTheKeySquareAndKeepEveryGap)
             return local.translated(r->mapTo(detail, QPoint()));
         };
         // The new square's size passes up through two layouts.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }, 2000));
+        EXPECT_TRUE(eventually([&] { return area(1).top() - (area(0).bottom() + 1) == ResultView::spacing; }));
         const QRect square = area(0);
         const QRect tiles = area(1);
         const QRect alt = area(2);

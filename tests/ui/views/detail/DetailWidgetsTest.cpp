@@ -1,4 +1,5 @@
 #include "tests/support/Rendering.h"
+#include "tests/support/TestFiles.h"
 #include "ui/theme/Palette.h"
 #include "ui/views/detail/Chip.h"
 #include "ui/views/detail/Confidence.h"
@@ -132,7 +133,7 @@ TEST(Pulse, StopsWhileItsWindowIsNotExposed)
     ASSERT_TRUE(pulse.isAnimating());
 
     exposed = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pulse.isAnimating(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return !pulse.isAnimating(); }));
     QExposeEvent stillHidden{QRegion()};
     QCoreApplication::sendEvent(pulse.windowHandle(), &stillHidden);
     EXPECT_FALSE(pulse.isAnimating());

@@ -12,9 +12,6 @@
 
 #include <cmath>
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 using Cell = RowDelegate::Texts::Result;
 
 class RowTexts : public ViewFixture {};
@@ -29,7 +26,7 @@ TEST_F(RowTexts, NumbersHaveAtLeastTwoDigits)
 TEST_F(RowTexts, EachStateShowsItsOwnCells)
 {
     add({"Song.mp3", "bad.flac", "wait.wav"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::analyzing; }));
+    EXPECT_TRUE(eventually([&] { return track(2).state() == Track::State::analyzing; }));
 
     const auto done = RowDelegate::texts(track(0), 1);
     EXPECT_FALSE(done.spinner);
@@ -107,10 +104,10 @@ TEST_F(RowMenuTest, EntriesCopyOrRevealTheirOwnTrackWithoutChangingTheSelection)
     const QUuid selected = m_store->selection();
 
     RowMenu::run(RowMenu::Action::copyKey, track(1), *m_store);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Am");
-    EXPECT_EQ(m_store->toast(), "Copied  Am");
+    EXPECT_EQ(m_services.clipboard, QStringList{"Am"});
+    EXPECT_EQ(m_store->toast().text(), "Copied  Am");
     RowMenu::run(RowMenu::Action::copyBpm, track(1), *m_store);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "128");
+    EXPECT_EQ(m_services.clipboard, (QStringList{"Am", "128"}));
     RowMenu::run(RowMenu::Action::reveal, track(1), *m_store);
     EXPECT_EQ(m_services.revealed, QStringList{"Song"});
     EXPECT_EQ(m_store->selection(), selected);

@@ -81,3 +81,44 @@ TEST_F(TrackListModelTest, TrackChangesRepaintTheirRow)
     EXPECT_EQ(m_model.rowOf(track(1).id()), 1);
     EXPECT_EQ(m_model.rowOf(QUuid()), -1);
 }
+
+// The store's listeners run in the order they connected; one that connected
+// before the model still reads rows that agree with the store.
+TEST_F(ViewFixture, RowsAgreeWithTheStoreForAListenerThatRunsBeforeTheModel)
+{
+    add({"a.mp3", "b.mp3", "c.mp3"});
+    std::unique_ptr<TrackListModel> model;
+    QList<QList<bool>> selectedRows;
+    QObject::connect(m_store.get(), &Store::selectionChanged, [&] {
+        QList<bool> rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row).data(TrackListModel::SelectedRole).toBool();
+        selectedRows << rows;
+    });
+    model = std::make_unique<TrackListModel>(*m_store);
+
+    m_store->setSelection(track(2).id());
+    m_store->removeSelected();
+    m_store->clear();
+
+    EXPECT_EQ(selectedRows, (QList<QList<bool>>{{false, false, true}, {false, true}, {}}));
+}
+
+// The window makes its list once the first tracks are in: their later changes
+// still reach their rows.
+TEST_F(ViewFixture, AModelMadeAfterTracksWereAddedFollowsThem)
+{
+    add({"a.mp3", "wait.mp3"});
+    TrackListModel model(*m_store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    track(0).setBpmFactor(2.0);
+    m_services.analyzer->release("wait.mp3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return track(1).state() == Track::State::done; }));
+
+    QList<int> rows;
+    for (const QList<QVariant>& args : changed)
+        rows << args[0].toModelIndex().row();
+    EXPECT_EQ(rows, (QList<int>{0, 1}));
+}

@@ -42,12 +42,12 @@ protected:
         m_list = std::make_unique<TrackList>(*m_store);
         m_list->resize(TrackList::listWidth, height);
         m_list->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_list->verticalScrollBar()->maximum() > 0 || rows * 54 <= height; }));
+        EXPECT_TRUE(eventually([&] { return m_list->verticalScrollBar()->maximum() > 0 || rows * 54 <= height; }));
     }
     int scroll() const { return m_list->verticalScrollBar()->value(); }
     void finishScroll()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_list->isScrolling(); }, 2000));
+        EXPECT_TRUE(eventually([&] { return !m_list->isScrolling(); }));
     }
 
     std::unique_ptr<TrackList> m_list;
@@ -121,11 +121,11 @@ TEST_F(TrackListTest, SpinnerFramesRunOnlyWhileAnAnalysingRowIsInView)
     EXPECT_FALSE(m_list->isSpinning());
 
     add({"wait.mp3"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::analyzing; }));
+    EXPECT_TRUE(eventually([&] { return track(2).state() == Track::State::analyzing; }));
     EXPECT_TRUE(m_list->isSpinning());
 
     m_services.analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(2).state() == Track::State::done; }));
+    EXPECT_TRUE(eventually([&] { return track(2).state() == Track::State::done; }));
     EXPECT_FALSE(m_list->isSpinning());
 }
 
@@ -148,13 +148,13 @@ TEST_F(TrackListTest, AFinishedAnalysisRepaintsOnlyItsRow)
 {
     makeList(4);
     add({"wait.mp3"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(4).state() == Track::State::analyzing; }));
+    EXPECT_TRUE(eventually([&] { return track(4).state() == Track::State::analyzing; }));
     QTest::qWait(100); // the insertion's layout and paint are over
     PaintLog log(m_list->viewport());
 
     m_services.analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return track(4).state() == Track::State::done; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }));
+    EXPECT_TRUE(eventually([&] { return track(4).state() == Track::State::done; }));
+    EXPECT_TRUE(eventually([&] { return !log.painted.isEmpty(); }));
     QTest::qWait(50);
     const QRect row = m_list->visualRect(m_list->trackModel()->index(4));
     EXPECT_EQ(log.painted.subtracted(row), QRegion()) << log.painted.boundingRect().height() << " high";

@@ -45,10 +45,10 @@ TEST_F(NarratorTest, EveryToastIsSaidAsItAppears)
     // its write is done.
     m_services.exportTarget = m_root.filePath("out.csv");
     m_store->exportCSV();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
+    ASSERT_TRUE(eventually([this] { return !m_store->exporting(); }));
     m_services.exportTarget = m_root.filePath("missing/folder/out.csv");
     m_store->exportCSV();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_store->exporting(); }, 10000));
+    ASSERT_TRUE(eventually([this] { return !m_store->exporting(); }));
     m_services.toastTimer->fire(); // the toast going is not said
     EXPECT_EQ(said(), QStringList({"Copied  Am 64", "Exported", "Couldn't save"}));
 }
@@ -70,11 +70,11 @@ TEST_F(NarratorTest, AddedFilesThenTheEndWithFailuresCounted)
     settle();
     // The count waits for the drop's other adds, then is said once.
     EXPECT_TRUE(said().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !said().isEmpty(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return !said().isEmpty(); }));
     EXPECT_EQ(said(), QStringList({"4 files added"}));
     m_services.analyzer->release("wait1.wav");
     m_services.analyzer->release("wait2.wav");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(eventually([&] { return m_store->pendingCount() == 0; }));
     EXPECT_EQ(said(), QStringList({"4 files added", "All 4 files analysed, 1 couldn't be read"}));
 
     // A clear is no end of analysis; files analysed before their count was
@@ -91,13 +91,13 @@ TEST_F(NarratorTest, TheSelectedRowsResultIsSaidWhileTheListHasTheFocus)
     add({"wait-a.wav", "wait-b.wav"});
     m_said.clear();
     m_services.analyzer->release("wait-a.wav"); // selected, list without focus
-    ASSERT_TRUE(QTest::qWaitFor([&] { return track(0).state() == Track::State::done; }, 5000));
+    ASSERT_TRUE(eventually([&] { return track(0).state() == Track::State::done; }));
     EXPECT_TRUE(said().isEmpty());
 
     m_store->move(1);
     m_rowHasFocus = true;
     m_services.analyzer->release("wait-b.wav");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return track(1).state() == Track::State::done; }, 5000));
+    ASSERT_TRUE(eventually([&] { return track(1).state() == Track::State::done; }));
     EXPECT_EQ(said().value(0), QString::fromUtf8("wait-b — A minor, 8A, 64 BPM, 3:25"));
 }
 

@@ -92,6 +92,22 @@ TEST_F(ContentViewTest, ANewSelectionShowsInTheSameDetailAndNoSelectionShowsNone
     EXPECT_TRUE(m_view.trackList());
 }
 
+// Screen readers read events in order: the list's row takes a new
+// selection before the panel shows it.
+TEST_F(ContentViewTest, TheListsRowFollowsASelectionBeforeThePanel)
+{
+    add({"a.mp3", "b.mp3", "c.mp3"});
+    QStringList panelAtRowChange;
+    QObject::connect(m_view.trackList()->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [&] { panelAtRowChange << m_view.detail()->track().name(); });
+
+    m_store->setSelection(track(1).id());
+    m_store->move(1);
+
+    EXPECT_EQ(panelAtRowChange, (QStringList{"a", "b"}));
+    EXPECT_EQ(m_view.detail()->track().name(), "c");
+}
+
 TEST_F(ContentViewTest, RemovingTheSelectedTrackShowsTheNextOne)
 {
     add({"a.mp3", "b.mp3", "c.mp3"});
@@ -164,14 +180,14 @@ TEST_F(ContentViewTest, DroppedFilesAreAdded)
     QApplication::sendEvent(&m_view, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_FALSE(m_view.isDragging());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_store->tracks().size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return m_store->tracks().size() == 2; }));
     EXPECT_EQ(m_store->tracks().size(), 2);
 }
 
 TEST_F(ContentViewTest, ToastLiesAboveTheDropOverlay)
 {
     dragIn(*files({file("a.mp3")}));
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     // Siblings stack in the order of their parent's children, the last on top.
     const QList<QObject*> order = m_view.children();
     EXPECT_GT(order.indexOf(m_view.toast()), order.indexOf(m_view.dropOverlay()));

@@ -29,12 +29,12 @@ TEST_F(HeaderFooter, FooterFollowsTheLibraryAndItsAnalyses)
     Footer footer(*m_store);
     EXPECT_EQ(footer.statusText(), "Key · BPM · Wheel");
     add({"a.mp3", "wait.mp3"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1"; }));
+    EXPECT_TRUE(eventually([&] { return footer.statusText() == "2 files · analyzing 1"; }));
     EXPECT_EQ(footer.statusText(), "2 files · analyzing 1");
     m_services.analyzer->open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files"; }));
+    EXPECT_TRUE(eventually([&] { return footer.statusText() == "2 files"; }));
     m_store->clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "Key · BPM · Wheel"; }));
+    EXPECT_TRUE(eventually([&] { return footer.statusText() == "Key · BPM · Wheel"; }));
 }
 
 TEST_F(HeaderFooter, FooterStatusTakesTheWidthOfEachNewText)
@@ -50,9 +50,9 @@ TEST_F(HeaderFooter, FooterStatusTakesTheWidthOfEachNewText)
     const auto fitsItsText = [&] { return status->width() == status->sizeHint().width(); };
 
     add({"a.mp3", "wait.mp3"}); // a longer line
-    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files · analyzing 1" && fitsItsText(); }));
+    EXPECT_TRUE(eventually([&] { return footer.statusText() == "2 files · analyzing 1" && fitsItsText(); }));
     m_services.analyzer->open(); // a shorter one
-    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.statusText() == "2 files" && fitsItsText(); }));
+    EXPECT_TRUE(eventually([&] { return footer.statusText() == "2 files" && fitsItsText(); }));
 }
 
 TEST_F(HeaderFooter, ButtonsShowOnlyWhileTheLibraryHoldsTracks)

@@ -28,11 +28,11 @@ protected:
         m_area.show();
     }
     QWidget m_area;
-    ToastView* m_toast = new ToastView(*m_store, &m_area);
+    ToastView* m_toast = new ToastView(m_store->toast(), &m_area);
 
     void finish()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_toast->isAnimating(); }, 2000));
+        EXPECT_TRUE(eventually([&] { return !m_toast->isAnimating(); }));
     }
 };
 
@@ -56,10 +56,10 @@ TEST_F(ToastViewTest, MessageShowsInCapitalsAndLeavesWhenTheStoreClearsIt)
 
 TEST_F(ToastViewTest, ANewerMessageReplacesTheTextInPlace)
 {
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     finish();
     const int top = m_toast->y();
-    m_store->flash("Couldn't save");
+    m_store->toast().flash("Couldn't save");
     EXPECT_FALSE(m_toast->isAnimating());
     EXPECT_EQ(m_toast->shownText(), "COULDN'T SAVE");
     EXPECT_EQ(m_toast->y(), top);
@@ -68,10 +68,10 @@ TEST_F(ToastViewTest, ANewerMessageReplacesTheTextInPlace)
 
 TEST_F(ToastViewTest, AMessageDuringTheExitComesBack)
 {
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     finish();
     m_services.toastTimer->fire();
-    m_store->flash("Exported");
+    m_store->toast().flash("Exported");
     finish();
     EXPECT_TRUE(m_toast->isVisible());
     EXPECT_EQ(m_toast->progress(), 1.0);
