@@ -1,6 +1,7 @@
 #include "cli/TagFile.h"
 
 #include "files/AudioFormats.h"
+#include "files/FileDescriptor.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/commentsframe.h>
@@ -31,31 +32,33 @@ using Span = TagFile::Span;
 std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
 TagLib::String text(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
 
-// Reads a file's raw bytes where TagLib keeps the layout to itself.
+// Reads a file's raw bytes where TagLib keeps the layout to itself. A file
+// that cannot be opened or read reads as empty, which no layout accepts.
 class RawFile {
 public:
-    explicit RawFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~RawFile()
+    explicit RawFile(const std::filesystem::path& path)
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (auto fd = FileDescriptor::open(path.c_str(), O_RDONLY))
+            m_fd = std::move(fd).value();
     }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
 
-    std::int64_t size() const { return m_fd < 0 ? -1 : std::int64_t(::lseek(m_fd, 0, SEEK_END)); }
+    std::int64_t size() const
+    {
+        const auto size = m_fd.size();
+        return size ? std::int64_t(size.value()) : -1;
+    }
 
     // `count` bytes at `offset`, or fewer at the end of the file.
     std::string read(std::int64_t offset, std::size_t count) const
     {
         std::string bytes(count, '\0');
-        const ssize_t got = m_fd < 0 ? -1 : ::pread(m_fd, bytes.data(), count, off_t(offset));
-        bytes.resize(got < 0 ? 0 : std::size_t(got));
+        const auto got = m_fd.preadFully(bytes.data(), count, off_t(offset));
+        bytes.resize(got ? got.value() : 0);
         return bytes;
     }
 
 private:
-    int m_fd;
+    FileDescriptor m_fd;
 };
 
 std::uint64_t bigEndian(const std::string& bytes, std::size_t at, std::size_t count)
@@ -158,16 +161,16 @@ public:
                            TagLib::File::DoNotDuplicate);
     }
 
-    std::optional<std::string> unsafeToRewrite() override
+    Result<void, Failure> safeToRewrite() override
     {
         // TagLib replaces the bytes the tag's header claims. Audio must begin
         // right there; if it begins later, the claim may cover audio frames.
         if (!m_hadTag)
-            return std::nullopt;
+            return {};
         const auto tagEnd = std::int64_t(m_file.ID3v2Tag()->header()->completeTagSize());
         if (RawFile(m_path).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
-            return "its ID3v2 tag does not end where the audio begins";
-        return std::nullopt;
+            return Failure{"its ID3v2 tag does not end where the audio begins"};
+        return {};
     }
 
     std::optional<std::vector<Span>> audioSpans() override
@@ -491,13 +494,15 @@ private:
     TagLib::MP4::File m_file;
 };
 
+Failure notOfItsFormat() { return Failure{"TagLib cannot read it as the format its name says"}; }
+
 template <class Concrete, class... Args>
-std::unique_ptr<TagFile> openValid(const std::filesystem::path& path, Args... args)
+Result<std::unique_ptr<TagFile>, Failure> openValid(const std::filesystem::path& path, Args... args)
 {
     auto file = std::make_unique<Concrete>(path, args...);
     if (!file->valid())
-        return nullptr;
-    return file;
+        return notOfItsFormat();
+    return std::unique_ptr<TagFile>(std::move(file));
 }
 
 } // namespace
@@ -519,14 +524,14 @@ TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
     return Format::none;
 }
 
-std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format format)
+Result<std::unique_ptr<TagFile>, Failure> TagFile::open(const std::filesystem::path& path, Format format)
 {
     // The content must be what the name says: an ID3 tag written into a file
     // that is really another format would break it.
     {
         TagLib::FileStream stream(path.c_str(), true);
         if (!stream.isOpen())
-            return nullptr;
+            return notOfItsFormat();
         const bool supported = [&] {
             switch (format) {
             case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(&stream);
@@ -541,7 +546,7 @@ std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format
             return false;
         }();
         if (!supported)
-            return nullptr;
+            return notOfItsFormat();
     }
     switch (format) {
     case Format::id3Mpeg: return openValid<MpegTagFile>(path);
@@ -555,7 +560,7 @@ std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format
         return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(path);
     }
     case Format::mp4: return openValid<Mp4TagFile>(path);
-    case Format::none: return nullptr;
+    case Format::none: break;
     }
-    return nullptr;
+    return notOfItsFormat();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,9 +49,9 @@ public:
     // ogg stands for Ogg Vorbis and Ogg Opus, which open() tells apart.
     static Format formatOf(const std::filesystem::path& path);
 
-    // Nothing when the content is not of `format` (whatever its name says) or
+    // Fails when the content is not of `format` (whatever its name says) or
     // TagLib finds it invalid. `format` is not none.
-    static std::unique_ptr<TagFile> open(const std::filesystem::path& path, Format format);
+    static Result<std::unique_ptr<TagFile>, Failure> open(const std::filesystem::path& path, Format format);
 
     virtual ~TagFile() = default;
 
@@ -61,10 +63,10 @@ public:
     // Writes the changed tag into the file; false when TagLib failed.
     virtual bool save() = 0;
 
-    // Why rewriting this file's tags could lose audio, if it could (for
-    // example an ID3v2 tag whose stated size reaches past where the audio
-    // starts); nothing when it is safe.
-    virtual std::optional<std::string> unsafeToRewrite() { return std::nullopt; }
+    // Fails, saying why, when rewriting this file's tags could lose audio
+    // (for example an ID3v2 tag whose stated size reaches past where the
+    // audio starts).
+    virtual Result<void, Failure> safeToRewrite() { return {}; }
 
     // The byte runs that hold the audio, in order, which a rewrite of the
     // tags must leave exactly as they are; nothing when they cannot be found.

@@ -28,7 +28,7 @@ TEST_F(TagWriterFaults, AFailedCloseOrFsyncLeavesEveryFormatAsItWas)
         for (const Format& f : formats) {
             SCOPED_TRACE(f.name);
             const fs::path file = QFile::encodeName(mount.path(QString::fromUtf8(f.name))).toStdString();
-            const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+            const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
             EXPECT_EQ(o.status, Status::leftAlone);
             EXPECT_NE(o.reason.find("Input/output error"), std::string::npos) << o.reason;
             EXPECT_EQ(readBytes(file), readBytes(original(f)));
@@ -90,7 +90,7 @@ TEST_F(TagWriterFaults, AFullDiskLeavesEveryFormatWholeAtEveryFillLevel)
             const fs::path file = files().path("disk") / f.name;
             fs::copy_file(original(f), file);
             disk.leave(size + spare);
-            const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+            const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
             if (o.status == Status::written) {
                 ++written;
                 EXPECT_TRUE(o.reason.empty()) << o.reason;
