@@ -1,9 +1,11 @@
 #include "cli/ReplacementCopy.h"
 
+#include "cli/FileCopy.h"
 #include "files/LocalPath.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,42 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The whole file, through the kernel's copy where the file system has one,
-// through read and write where not. A file that ends early changed meanwhile.
-int copyAll(int from, int to, off_t size)
-{
-    off_t done = 0;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    while (done < size) {
-        ssize_t n = 0;
-        if (kernelCopy) {
-            n = ::copy_file_range(from, nullptr, to, nullptr, size_t(size - done), 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
-            buffer.resize(1 << 20);
-            n = ::read(from, buffer.data(), buffer.size());
-            for (ssize_t written = 0; n > 0 && written < n;) {
-                const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
-                if (w < 0 && errno != EINTR)
-                    return errno;
-                written += w < 0 ? 0 : w;
-            }
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ESTALE;
-        done += n;
-    }
-    return 0;
-}
 
 // The user's attributes and the access control list; the security
 // namespace belongs to the system's policy, which labels the new file itself.
@@ -95,15 +61,20 @@ Result<ReplacementCopy, Failure> ReplacementCopy::make(const std::filesystem::pa
     if (!file)
         return Failure{"no copy can be made beside it: " + file.error().reason};
     ReplacementCopy copy(target, expected, std::move(file).value());
-    auto from = FileDescriptor::open(target.c_str(), O_RDONLY);
+    // Within the folder already open, not following a link; a fifo put in
+    // its place must not block the open.
+    auto from = FileDescriptor::openIn(copy.m_file.folder(), copy.m_file.targetName().constData(),
+                                       O_RDONLY | O_NONBLOCK);
     if (!from)
-        return Failure::system("cannot be read", from.error().error);
+        return from.error().error == ELOOP ? Failure{"changed since it was analysed"}
+                                           : Failure::system("cannot be read", from.error().error);
+    copy.m_original = std::move(from).value();
     struct stat status {};
-    if (::fstat(from.value().get(), &status) != 0)
+    if (::fstat(copy.m_original.get(), &status) != 0)
         return Failure::system("cannot be looked at", errno);
     if (auto same = expected.confirm(status); !same)
         return same.error();
-    if (const int error = copyAll(from.value().get(), copy.m_file.fd(), status.st_size); error != 0)
+    if (const int error = copyFileContents(copy.m_original.get(), copy.m_file.fd(), status.st_size); error != 0)
         return Failure::system("copying it failed", error);
     return copy;
 }
@@ -112,17 +83,12 @@ Result<void, Failure> ReplacementCopy::commit()
 {
     const int fd = m_file.fd();
     struct stat status {};
-    {
-        auto from = FileDescriptor::open(m_target.c_str(), O_RDONLY);
-        if (!from)
-            return Failure::system("cannot be read", from.error().error);
-        if (::fstat(from.value().get(), &status) != 0)
-            return Failure::system("cannot be looked at", errno);
-        if (auto same = m_expected.confirm(status); !same)
-            return same.error();
-        if (const int error = copyAttributes(from.value().get(), fd); error != 0)
-            return Failure::system("its extended attributes cannot be kept", error);
-    }
+    if (::fstat(m_original.get(), &status) != 0)
+        return Failure::system("cannot be looked at", errno);
+    if (auto same = m_expected.confirm(status); !same)
+        return same.error();
+    if (const int error = copyAttributes(m_original.get(), fd); error != 0)
+        return Failure::system("its extended attributes cannot be kept", error);
     // The owner first: changing it clears the set-id bits that fchmod restores.
     if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid())
         && ::fchown(fd, status.st_uid, status.st_gid) != 0)
@@ -136,13 +102,20 @@ Result<void, Failure> ReplacementCopy::commit()
     struct stat copy {};
     if (::fstat(fd, &copy) != 0)
         return Failure::system("the new copy cannot be looked at", errno);
-    if (auto same = m_expected.confirm(m_target); !same)
-        return same.error();
-    const auto committed = m_file.commit();
+    std::optional<Failure> refused;
+    const auto committed = m_file.commit([&](const struct stat& now) {
+        auto same = m_expected.confirm(now);
+        if (!same)
+            refused = same.error();
+        return same;
+    });
     if (committed)
         return {};
+    if (refused)
+        return *refused;
     struct stat now {};
-    m_replaced = ::stat(m_target.c_str(), &now) == 0 && now.st_dev == copy.st_dev && now.st_ino == copy.st_ino;
+    m_replaced = ::fstatat(m_file.folder(), m_file.targetName().constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+                 && now.st_dev == copy.st_dev && now.st_ino == copy.st_ino;
     return Failure{(m_replaced ? "the new tags are in place, but not known to be on the disk: "
                                : "the new copy could not take its place: ")
                    + committed.error().reason};

@@ -1,23 +1,27 @@
 #include "cli/TagFile.h"
 
+#include "cli/DescriptorStream.h"
+#include "cli/Mp4AtomCheck.h"
 #include "files/AudioFormats.h"
 #include "files/FileDescriptor.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 
 #include <fcntl.h>
@@ -36,11 +40,7 @@ TagLib::String text(const std::string& s) { return TagLib::String(s, TagLib::Str
 // that cannot be opened or read reads as empty, which no layout accepts.
 class RawFile {
 public:
-    explicit RawFile(const std::filesystem::path& path)
-    {
-        if (auto fd = FileDescriptor::open(path.c_str(), O_RDONLY))
-            m_fd = std::move(fd).value();
-    }
+    explicit RawFile(const FileDescriptor& fd) : m_fd(fd) {}
 
     std::int64_t size() const
     {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    FileDescriptor m_fd;
+    const FileDescriptor& m_fd;
 };
 
 std::uint64_t bigEndian(const std::string& bytes, std::size_t at, std::size_t count)
@@ -147,7 +147,13 @@ private:
 
 class MpegTagFile final : public Id3TagFile {
 public:
-    explicit MpegTagFile(const std::filesystem::path& path) : Id3TagFile(path), m_file(path.c_str())
+    explicit MpegTagFile(std::unique_ptr<DescriptorStream> s)
+        : Id3TagFile(std::move(s)),
+#if TAGLIB_MAJOR_VERSION >= 2
+          m_file(&stream())
+#else
+          m_file(&stream(), TagLib::ID3v2::FrameFactory::instance())
+#endif
     {
         m_hadTag = m_file.hasID3v2Tag();
         m_file.ID3v2Tag(true);
@@ -168,7 +174,7 @@ public:
         if (!m_hadTag)
             return {};
         const auto tagEnd = std::int64_t(m_file.ID3v2Tag()->header()->completeTagSize());
-        if (RawFile(m_path).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
+        if (RawFile(descriptor()).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
             return Failure{"its ID3v2 tag does not end where the audio begins"};
         return {};
     }
@@ -178,7 +184,7 @@ public:
         // From the first frame to the end: ID3v1 and APE tags at the end are
         // not rewritten either.
         const std::int64_t first = m_file.firstFrameOffset();
-        const std::int64_t size = RawFile(m_path).size();
+        const std::int64_t size = RawFile(descriptor()).size();
         if (first < 0 || size < first)
             return std::nullopt;
         return std::vector<Span>{{first, size - first}};
@@ -199,8 +205,8 @@ private:
 template <class RiffFile>
 class RiffTagFile final : public Id3TagFile {
 public:
-    RiffTagFile(const std::filesystem::path& path, const char* audioChunk)
-        : Id3TagFile(path), m_file(path.c_str()), m_audioChunk(audioChunk), m_hadTag(m_file.hasID3v2Tag())
+    RiffTagFile(std::unique_ptr<DescriptorStream> s, const char* audioChunk)
+        : Id3TagFile(std::move(s)), m_file(&stream()), m_audioChunk(audioChunk), m_hadTag(m_file.hasID3v2Tag())
     {
     }
     bool valid() const { return m_file.isValid() && m_file.id3(); }
@@ -219,7 +225,7 @@ private:
     // The chunk table is only open to subclasses.
     class File : public RiffFile {
     public:
-        explicit File(const char* name) : RiffFile(name) {}
+        explicit File(TagLib::IOStream* stream) : RiffFile(stream) {}
 
         std::optional<std::vector<Span>> chunkSpans(const char* chunk) const
         {
@@ -265,7 +271,15 @@ bool RiffTagFile<TagLib::RIFF::AIFF::File>::File::saveTag(TagLib::ID3v2::Version
 
 class FlacTagFile final : public TagFile {
 public:
-    explicit FlacTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit FlacTagFile(std::unique_ptr<DescriptorStream> s)
+        : TagFile(std::move(s)),
+#if TAGLIB_MAJOR_VERSION >= 2
+          m_file(&stream())
+#else
+          m_file(&stream(), TagLib::ID3v2::FrameFactory::instance())
+#endif
+    {
+    }
     bool valid() const { return m_file.isValid(); }
 
     std::string name(Field field) const override
@@ -299,7 +313,7 @@ public:
     {
         // Walks the metadata blocks' headers (a last-block bit and a 24-bit
         // length each) after "fLaC", behind an ID3v2 tag if there is one.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::int64_t at = 0;
         const std::string id3 = raw.read(0, 10);
@@ -334,7 +348,7 @@ private:
 template <class OggFile, int headerPackets>
 class OggTagFile final : public TagFile {
 public:
-    explicit OggTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit OggTagFile(std::unique_ptr<DescriptorStream> s) : TagFile(std::move(s)), m_file(&stream()) {}
     bool valid() const { return m_file.isValid() && m_file.tag(); }
 
     std::string name(Field field) const override
@@ -370,7 +384,7 @@ public:
         // Each page: "OggS", version, type, granule (8), serial, sequence,
         // checksum (4 each), a segment count and the segments' lengths; a
         // length below 255 ends a packet.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::vector<Span> spans;
         int packetsEnded = 0;
@@ -416,7 +430,7 @@ private:
 
 class Mp4TagFile final : public TagFile {
 public:
-    explicit Mp4TagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit Mp4TagFile(std::unique_ptr<DescriptorStream> s) : TagFile(std::move(s)), m_file(&stream()) {}
     bool valid() const { return m_file.isValid() && m_file.tag(); }
 
     std::string name(Field field) const override
@@ -458,7 +472,7 @@ public:
     {
         // The media data boxes at the top level: a 32-bit size and a type
         // each, size 1 meaning a 64-bit size follows, 0 meaning to the end.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::vector<Span> spans;
         for (std::int64_t at = 0; at < size;) {
@@ -497,9 +511,9 @@ private:
 Failure notOfItsFormat() { return Failure{"TagLib cannot read it as the format its name says"}; }
 
 template <class Concrete, class... Args>
-Result<std::unique_ptr<TagFile>, Failure> openValid(const std::filesystem::path& path, Args... args)
+Result<std::unique_ptr<TagFile>, Failure> openValid(std::unique_ptr<DescriptorStream> stream, Args... args)
 {
-    auto file = std::make_unique<Concrete>(path, args...);
+    auto file = std::make_unique<Concrete>(std::move(stream), args...);
     if (!file->valid())
         return notOfItsFormat();
     return std::unique_ptr<TagFile>(std::move(file));
@@ -526,41 +540,62 @@ TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
 
 Result<std::unique_ptr<TagFile>, Failure> TagFile::open(const std::filesystem::path& path, Format format)
 {
+    // Non-blocking, so that a fifo under an audio name cannot hang the look.
+    auto fd = FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (!fd)
+        return Failure::system("cannot be read", fd.error().error);
+    return open(fd.value().get(), format, Access::readOnly);
+}
+
+Result<std::unique_ptr<TagFile>, Failure> TagFile::open(int fd, Format format, Access access)
+{
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return Failure::system("cannot be read", errno);
+    auto stream = std::make_unique<DescriptorStream>(FileDescriptor(own), access == Access::readWrite);
+    if (format == Format::mp4)
+        if (auto safe = Mp4AtomCheck::check(stream->descriptor()); !safe)
+            return safe.error();
     // The content must be what the name says: an ID3 tag written into a file
     // that is really another format would break it.
-    {
-        TagLib::FileStream stream(path.c_str(), true);
-        if (!stream.isOpen())
-            return notOfItsFormat();
-        const bool supported = [&] {
-            switch (format) {
-            case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(&stream);
-            case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(&stream);
-            case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(&stream);
-            case Format::flac: return TagLib::FLAC::File::isSupported(&stream);
-            case Format::ogg:
-                return TagLib::Ogg::Vorbis::File::isSupported(&stream) || TagLib::Ogg::Opus::File::isSupported(&stream);
-            case Format::mp4: return TagLib::MP4::File::isSupported(&stream);
-            case Format::none: return false;
-            }
-            return false;
-        }();
-        if (!supported)
-            return notOfItsFormat();
-    }
+    const bool supported = [&] {
+        switch (format) {
+        case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(stream.get());
+        case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(stream.get());
+        case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(stream.get());
+        case Format::flac: return TagLib::FLAC::File::isSupported(stream.get());
+        case Format::ogg:
+            return TagLib::Ogg::Vorbis::File::isSupported(stream.get()) || TagLib::Ogg::Opus::File::isSupported(stream.get());
+        case Format::mp4: return TagLib::MP4::File::isSupported(stream.get());
+        case Format::none: return false;
+        }
+        return false;
+    }();
+    if (!supported)
+        return notOfItsFormat();
+    stream->seek(0);
     switch (format) {
-    case Format::id3Mpeg: return openValid<MpegTagFile>(path);
-    case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(path, "data");
-    case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(path, "SSND");
-    case Format::flac: return openValid<FlacTagFile>(path);
+    case Format::id3Mpeg: return openValid<MpegTagFile>(std::move(stream));
+    case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(std::move(stream), "data");
+    case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(std::move(stream), "SSND");
+    case Format::flac: return openValid<FlacTagFile>(std::move(stream));
     case Format::ogg: {
-        TagLib::FileStream stream(path.c_str(), true);
-        if (TagLib::Ogg::Vorbis::File::isSupported(&stream))
-            return openValid<OggTagFile<TagLib::Ogg::Vorbis::File, 3>>(path);
-        return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(path);
+        const bool vorbis = TagLib::Ogg::Vorbis::File::isSupported(stream.get());
+        stream->seek(0);
+        if (vorbis)
+            return openValid<OggTagFile<TagLib::Ogg::Vorbis::File, 3>>(std::move(stream));
+        return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(std::move(stream));
     }
-    case Format::mp4: return openValid<Mp4TagFile>(path);
+    case Format::mp4: return openValid<Mp4TagFile>(std::move(stream));
     case Format::none: break;
     }
     return notOfItsFormat();
 }
+
+TagFile::TagFile(std::unique_ptr<DescriptorStream> stream) : m_stream(std::move(stream)) {}
+
+TagFile::~TagFile() = default;
+
+const FileDescriptor& TagFile::descriptor() const { return m_stream->descriptor(); }
+
+int TagFile::ioError() const { return m_stream->firstError(); }

@@ -33,12 +33,22 @@ std::function<TagRun::Finding(const QString&)> TagRun::analyser(OrderedRun::Anal
         if (!m_options.overwrite && look.holdsKeyAndTempo())
             return AlreadyTagged{look.name(TagFile::Field::key), look.value(TagFile::Field::key),
                                  look.name(TagFile::Field::bpm), look.value(TagFile::Field::bpm)};
+        Result<TrackAnalysis> analysis = analyse(path);
+        // Here, on the worker, the rewrite is tried out and its audio decoded
+        // against the original's, so that write() need not decode.
+        if (analysis.ok())
+            TagWriter::rehearse(look, TagValues::from(analysis.value(), m_options.keyFormat), writerOptions());
         {
             const std::lock_guard lock(m_mutex);
             m_looks.insert(path, std::move(look));
         }
-        return analyse(path);
+        return analysis;
     };
+}
+
+TagWriter::Options TagRun::writerOptions() const
+{
+    return {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite};
 }
 
 void TagRun::sayAlreadyTagged(const QString& path, const AlreadyTagged& tags) const
@@ -77,7 +87,7 @@ bool TagRun::write(const QString& path, const TrackAnalysis& analysis)
     if (!m_options.dryRun && before->found)
         removeLeftovers(before->target);
     const TagValues::Wanted wanted = TagValues::from(analysis, m_options.keyFormat);
-    const TagWriter::Outcome outcome = TagWriter::write(*before, wanted, {.dryRun = m_options.dryRun, .overwrite = m_options.overwrite});
+    const TagWriter::Outcome outcome = TagWriter::write(*before, wanted, writerOptions());
 
     const bool quiet = m_options.quiet;
     const auto say = [&](const QByteArray& what) { m_say(path, what); };

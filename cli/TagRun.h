@@ -18,7 +18,9 @@
 // before its analysis to the line saying what became of its tags.
 //
 // analyser() runs on the workers: it looks at each file once before the
-// analysis reads it (its identity, its tags, where its audio lies). A file
+// analysis reads it (its identity, its tags, where its audio lies), and after
+// the analysis rehearses the rewrite, so that the decode proving the audio
+// unchanged runs on the workers too. A file
 // that already holds a key and a tempo of its own is not analysed at all
 // unless they are to be overwritten, so that a run over a tagged library
 // costs little more than reading its tags. write() runs on the delivering
@@ -56,6 +58,7 @@ private:
     Say m_say;
     // Once per folder written into: what interrupted runs left there.
     void removeLeftovers(const std::filesystem::path& target);
+    TagWriter::Options writerOptions() const;
 
     std::mutex m_mutex; // guards m_looks
     QHash<QString, TagWriter::Inspection> m_looks;

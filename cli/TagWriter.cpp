@@ -1,11 +1,14 @@
 #include "cli/TagWriter.h"
 
+#include "cli/FileCopy.h"
 #include "cli/ReplacementCopy.h"
+#include "cli/SameAudio.h"
 #include "cli/TagFile.h"
 #include "files/FileDescriptor.h"
 
 #include <taglib/tdebuglistener.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -87,14 +90,10 @@ std::vector<std::pair<Field, std::string>> targets(const Inspection& file, const
 }
 
 // Compares chunk by chunk; a file that cannot be read compares unequal.
-bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>& aSpans,
-               const std::filesystem::path& b, const std::vector<TagFile::Span>& bSpans)
+bool sameBytes(const FileDescriptor& fa, const std::vector<TagFile::Span>& aSpans, const FileDescriptor& fb,
+               const std::vector<TagFile::Span>& bSpans)
 {
     if (aSpans.size() != bSpans.size())
-        return false;
-    auto fa = FileDescriptor::open(a.c_str(), O_RDONLY);
-    auto fb = FileDescriptor::open(b.c_str(), O_RDONLY);
-    if (!fa || !fb)
         return false;
     constexpr std::size_t chunk = 1 << 20;
     auto bufferA = std::make_unique<char[]>(chunk);
@@ -108,8 +107,8 @@ bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>&
             return false;
         for (std::int64_t done = 0; done < aSpans[i].length;) {
             const auto n = std::size_t(std::min<std::int64_t>(chunk, aSpans[i].length - done));
-            if (!readsWhole(fa.value(), bufferA.get(), n, aSpans[i].offset + done)
-                || !readsWhole(fb.value(), bufferB.get(), n, bSpans[i].offset + done)
+            if (!readsWhole(fa, bufferA.get(), n, aSpans[i].offset + done)
+                || !readsWhole(fb, bufferB.get(), n, bSpans[i].offset + done)
                 || std::memcmp(bufferA.get(), bufferB.get(), n) != 0)
                 return false;
             done += std::int64_t(n);
@@ -118,6 +117,60 @@ bool sameBytes(const std::filesystem::path& a, const std::vector<TagFile::Span>&
     return true;
 }
 
+using Fields = std::vector<std::pair<Field, std::string>>;
+
+// Sets `fields` through TagLib in the file open as `file`; the failure says
+// why, with the system's reason where a read or write failed.
+Result<void, Failure> edit(const FileDescriptor& file, TagFile::Format format, const Fields& fields)
+{
+    auto opened = TagFile::open(file.get(), format, TagFile::Access::readWrite);
+    if (!opened)
+        return Failure{"TagLib cannot read its copy"};
+    TagFile& tags = *opened.value();
+    for (const auto& [field, value] : fields)
+        tags.set(field, value);
+    const bool saved = tags.save();
+    if (const int error = tags.ioError(); error != 0)
+        return Failure::system("TagLib could not save its tags", error);
+    if (!saved)
+        return Failure{"TagLib could not save its tags"};
+    return {};
+}
+
+// The rehearsal of exactly this write, if one was made.
+const Rehearsal* rehearsed(const Inspection& file, const TagValues::Wanted& wanted, const Options& options)
+{
+    if (!file.rehearsal)
+        return nullptr;
+    const Rehearsal& r = *file.rehearsal;
+    const bool same = r.wanted.key == wanted.key && r.wanted.bpm == wanted.bpm
+                      && r.wanted.wheelComment == wanted.wheelComment && r.options.dryRun == options.dryRun
+                      && r.options.overwrite == options.overwrite;
+    return same ? &r : nullptr;
+}
+
+// The unnamed copy of a rehearsal, in the file's own folder (so that the
+// kernel can share its blocks with the original); nothing when the file
+// system has no unnamed files or the file is no longer the one inspected.
+struct Scratch {
+    FileDescriptor original;
+    FileDescriptor copy;
+};
+
+std::optional<Scratch> scratchCopy(const Inspection& file)
+{
+    auto folder = FileDescriptor::open(file.target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (!folder)
+        return std::nullopt;
+    auto original = FileDescriptor::openIn(folder.value().get(), file.target.filename().c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat status {};
+    if (!original || ::fstat(original.value().get(), &status) != 0 || !file.identity.confirm(status))
+        return std::nullopt;
+    auto copy = FileDescriptor(::openat(folder.value().get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!copy.isOpen() || copyFileContents(original.value().get(), copy.get(), status.st_size) != 0)
+        return std::nullopt;
+    return Scratch{std::move(original).value(), std::move(copy)};
+}
 } // namespace
 
 bool Inspection::holdsKeyAndTempo() const { return holds(*this, Field::key) && holds(*this, Field::bpm); }
@@ -170,6 +223,33 @@ Inspection inspect(const std::filesystem::path& path)
     return file;
 }
 
+void rehearse(Inspection& file, const TagValues::Wanted& wanted, const Options& options)
+{
+    silenceTagLib();
+    file.rehearsal.reset();
+    if (options.dryRun || file.format == TagFile::Format::none || !file.found || !file.readable || !file.writable
+        || !file.safe || !file.audio || !file.properties)
+        return;
+    Outcome ignored;
+    const Fields fields = targets(file, wanted, options.overwrite, ignored);
+    if (std::none_of(fields.begin(), fields.end(),
+                     [&](const auto& field) { return file.value(field.first) != field.second; }))
+        return;
+    auto scratch = scratchCopy(file);
+    if (!scratch || !edit(scratch->copy, file.format, fields))
+        return;
+    Rehearsal r{wanted, options, std::nullopt, std::nullopt};
+    if (auto same = SameAudio::check(scratch->original, scratch->copy); !same) {
+        r.refused = same.error();
+    } else {
+        auto digest = FileDigest::of(scratch->copy);
+        if (!digest)
+            return;
+        r.proven = digest.value();
+    }
+    file.rehearsal = std::move(r);
+}
+
 Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const Options& options)
 {
     silenceTagLib();
@@ -206,24 +286,24 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
         return outcome;
     }
 
+    const Rehearsal* rehearsal = rehearsed(before, wanted, options);
+    if (rehearsal && rehearsal->refused)
+        return leftAlone(rehearsal->refused->reason);
+    if (rehearsal && !rehearsal->proven)
+        rehearsal = nullptr;
+
     auto made = ReplacementCopy::make(before.target, before.identity);
     if (!made)
         return leftAlone(made.error().reason);
     ReplacementCopy& copy = made.value();
+    // The copy is edited and read back through the descriptor its creation
+    // returned: a name in a folder others may write can be swapped for a
+    // link at any moment, and TagLib would follow it.
+    if (auto edited = edit(copy.copy(), before.format, fields); !edited)
+        return leftAlone(edited.error().reason);
+    // Read back afresh, so that what is compared is what the copy holds.
     {
-        auto reopened = TagFile::open(copy.path(), before.format);
-        if (!reopened)
-            return leftAlone("TagLib cannot read its copy");
-        TagFile& edited = *reopened.value();
-        for (const auto& [field, value] : fields)
-            edited.set(field, value);
-        if (!edited.save())
-            return leftAlone("TagLib could not save its tags");
-    }
-    // Read back from the disk: TagLib does not report a failed write, so a
-    // full disk shows here as missing values or audio bytes that differ.
-    {
-        auto readBack = TagFile::open(copy.path(), before.format);
+        auto readBack = TagFile::open(copy.copy().get(), before.format, TagFile::Access::readOnly);
         if (!readBack)
             return leftAlone("the rewritten copy does not read back");
         const TagFile& written = *readBack.value();
@@ -232,9 +312,15 @@ Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const O
                 return leftAlone("the rewritten copy does not read back " + written.name(field));
         const auto writtenAudio = readBack.value()->audioSpans();
         if (written.properties() != before.properties || !writtenAudio
-            || !sameBytes(before.target, *before.audio, copy.path(), *writtenAudio))
+            || !sameBytes(copy.original(), *before.audio, copy.copy(), *writtenAudio))
             return leftAlone("the rewritten copy's audio differs from the original's");
     }
+    // The decode that proves the audio unchanged, unless the rehearsal on the
+    // analysing worker made it already and this copy came out as that one.
+    const auto digest = rehearsal ? FileDigest::of(copy.copy()) : Result<FileDigest, Failure>(Failure{});
+    if (!digest || digest.value() != *rehearsal->proven)
+        if (auto same = SameAudio::check(copy.original(), copy.copy()); !same)
+            return leftAlone(same.error().reason);
 
     if (auto committed = copy.commit(); !committed) {
         if (!copy.replaced())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/FileDigest.h"
 #include "cli/FileIdentity.h"
 #include "cli/TagFile.h"
 #include "cli/TagValues.h"
@@ -12,7 +13,8 @@
 
 // Puts a key and a tempo into a file's own tags with TagLib, losing nothing:
 // only the fields below change, every other tag, picture and frame stays, and
-// the audio's bytes are compared before the result replaces the original.
+// the audio's bytes are compared, and the copy decoded against the original,
+// before the result replaces the original.
 //
 //   MP3, WAV, AIFF/AIFC  ID3v2 TKEY, TBPM (and COMM for the wheel code);
 //                        an existing tag keeps its version (2.3 or 2.4), a
@@ -56,6 +58,20 @@ struct Outcome {
     std::string note; // something the user should know that is not a failure
 };
 
+struct Options {
+    bool dryRun = false;    // say what would change, write nothing
+    bool overwrite = false; // replace a key or tempo the file holds
+};
+
+// A rewrite tried out by rehearse() on an unnamed copy of the file, which no
+// folder ever lists and the system removes with its last descriptor.
+struct Rehearsal {
+    TagValues::Wanted wanted;
+    Options options;
+    std::optional<FileDigest> proven; // the rewritten copy, which decoded as the original does
+    std::optional<Failure> refused;   // why the rewrite would change the audio
+};
+
 // A file as it was before its analysis read it: what it is, what its tag
 // fields hold, where its audio lies, and whether it may be rewritten. Taken
 // once; write() confirms that the file is still this one before using it.
@@ -71,6 +87,7 @@ struct Inspection {
     Result<void, Failure> safe;        // TagFile::safeToRewrite
     std::optional<std::vector<TagFile::Span>> audio;
     std::optional<TagFile::AudioProperties> properties;
+    std::optional<Rehearsal> rehearsal; // none until rehearse(), or when it could not be made
 
     const std::string& value(TagFile::Field field) const { return values[std::size_t(field)]; }
     const std::string& name(TagFile::Field field) const { return names[std::size_t(field)]; }
@@ -80,10 +97,12 @@ struct Inspection {
 
 Inspection inspect(const std::filesystem::path& path);
 
-struct Options {
-    bool dryRun = false;    // say what would change, write nothing
-    bool overwrite = false; // replace a key or tempo the file holds
-};
+// Tries `wanted` out on an unnamed copy of the file and decodes it against
+// the original, on the worker that analysed it: write() with the same values
+// then only has to find its own copy byte for byte the rehearsal's, and the
+// decode costs the one thread that writes nothing. Nothing is tried where
+// write() would write nothing.
+void rehearse(Inspection& file, const TagValues::Wanted& wanted, const Options& options);
 
 // Writes `wanted` into the file `before` describes, unless it changed since.
 Outcome write(const Inspection& before, const TagValues::Wanted& wanted, const Options& options);

@@ -33,6 +33,14 @@ Result<FileDescriptor, Failure> FileDescriptor::open(const char* path, int flags
     return FileDescriptor(fd);
 }
 
+Result<FileDescriptor, Failure> FileDescriptor::openIn(int folder, const char* name, int flags, mode_t mode)
+{
+    const int fd = ::openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return Failure::system("open", errno);
+    return FileDescriptor(fd);
+}
+
 int FileDescriptor::close()
 {
     if (m_fd < 0)

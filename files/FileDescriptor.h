@@ -20,6 +20,10 @@ public:
 
     // open(2) with O_CLOEXEC added; the failure is "open: " and the reason.
     static Result<FileDescriptor, Failure> open(const char* path, int flags, mode_t mode = 0);
+    // openat(2) of `name` in the folder open as `folder`, never following a
+    // link in its place (O_NOFOLLOW and O_CLOEXEC added); the failure is
+    // "open: " and the reason.
+    static Result<FileDescriptor, Failure> openIn(int folder, const char* name, int flags, mode_t mode = 0);
 
     bool isOpen() const { return m_fd >= 0; }
     int get() const { return m_fd; }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -67,19 +68,28 @@ Result<ReplacementFile, Failure> ReplacementFile::create(const QString& target)
 {
     ReplacementFile file(resolvedTarget(LocalPath::toBytes(target)));
     const QByteArray folder = folderOf(file.m_target);
-    const QByteArray stem = folder + "/." + nameOf(file.m_target).left(kLongestKeptName) + kMark;
+    auto folderFd = FileDescriptor::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (!folderFd)
+        return file.fail("create", folderFd.error().error);
+    file.m_folder = std::move(folderFd).value();
+    file.m_targetName = nameOf(file.m_target);
+    const QByteArray stem = "." + file.m_targetName.left(kLongestKeptName) + kMark;
 
+    // Only a regular file gives its mode: a link put in its place meanwhile
+    // must not make the temporary readable by all.
     struct stat existing {};
-    const bool replacing = ::stat(file.m_target.constData(), &existing) == 0;
+    const bool replacing = ::fstatat(file.folder(), file.m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+                           && S_ISREG(existing.st_mode);
 
     for (int attempt = 0; attempt < kNameAttempts && !file.m_fd.isOpen(); ++attempt) {
         const QByteArray candidate = stem + randomPart() + kSuffix;
         // The kernel applies the umask (and a folder's default ACL) to 0666.
-        auto fd = FileDescriptor::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        auto fd = FileDescriptor::openIn(file.folder(), candidate.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
         if (fd) {
             file.m_fd = std::move(fd).value();
-            file.m_temporary = candidate;
-            file.m_pendingSlot = PendingTemporaries::add(candidate.constData());
+            file.m_temporaryName = candidate;
+            file.m_temporary = folder + "/" + candidate;
+            file.m_pendingSlot = PendingTemporaries::add(file.m_temporary.constData());
         } else if (fd.error().error != EEXIST) {
             return file.fail("create", fd.error().error);
         }
@@ -96,6 +106,9 @@ ReplacementFile::~ReplacementFile() { discard(); }
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : m_target(std::move(other.m_target)),
       m_temporary(std::exchange(other.m_temporary, {})),
+      m_folder(std::move(other.m_folder)),
+      m_targetName(std::move(other.m_targetName)),
+      m_temporaryName(std::move(other.m_temporaryName)),
       m_fd(std::move(other.m_fd)),
       m_pendingSlot(std::exchange(other.m_pendingSlot, -1))
 {
@@ -107,6 +120,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
         discard();
         m_target = std::move(other.m_target);
         m_temporary = std::exchange(other.m_temporary, {});
+        m_folder = std::move(other.m_folder);
+        m_targetName = std::move(other.m_targetName);
+        m_temporaryName = std::move(other.m_temporaryName);
         m_fd = std::move(other.m_fd);
         m_pendingSlot = std::exchange(other.m_pendingSlot, -1);
     }
@@ -134,30 +150,75 @@ Result<void, Failure> ReplacementFile::write(QByteArrayView bytes)
     return {};
 }
 
-Result<void, Failure> ReplacementFile::commit()
+Result<void, Failure> ReplacementFile::commit() { return commit({}); }
+
+Result<void, Failure> ReplacementFile::commit(const TargetCheck& stillTarget)
 {
     if (!m_fd.isOpen())
         return fail("commit", EBADF);
+    struct stat mine {};
+    if (::fstat(m_fd.get(), &mine) != 0)
+        return fail("fstat", errno);
 
     if (::fsync(m_fd.get()) != 0)
         return fail("fsync", errno);
     if (const int error = m_fd.close(); error != 0)
         return fail("close", error);
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
-        return fail("rename", errno);
-    m_temporary.clear();
-    PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
+
+    // In a folder others may write, another file can take the temporary's
+    // name (or the target's) at any moment: only this file's own inode is
+    // renamed, and only over a target that passes the check.
+    const auto look = [&](const QByteArray& name, struct stat* now) {
+        return ::fstatat(folder(), name.constData(), now, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const auto isMine = [&](const QByteArray& name) {
+        struct stat now {};
+        return look(name, &now) && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
+    };
+    if (!isMine(m_temporaryName)) {
+        discard();
+        return Failure{"another file took the temporary's name"};
+    }
+    bool renamed = false;
+    if (stillTarget) {
+        struct stat now {};
+        if (!look(m_targetName, &now))
+            return fail("look at the target", errno);
+        if (auto accepted = stillTarget(now); !accepted) {
+            discard();
+            return accepted;
+        }
+        // Exchanged rather than renamed over, so that what was displaced can
+        // be checked afterwards and put back if it was not the target checked.
+        if (::renameat2(folder(), m_temporaryName.constData(), folder(), m_targetName.constData(), RENAME_EXCHANGE)
+            == 0) {
+            struct stat displaced {};
+            if (!isMine(m_targetName) || !look(m_temporaryName, &displaced) || !stillTarget(displaced)) {
+                ::renameat2(folder(), m_temporaryName.constData(), folder(), m_targetName.constData(),
+                            RENAME_EXCHANGE);
+                discard();
+                return Failure{"the file was replaced while its copy took its place"};
+            }
+            m_temporary.clear();
+            PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
+            ::unlinkat(folder(), m_temporaryName.constData(), 0); // the old file, now under the temporary's name
+            renamed = true;
+        } else if (errno != EINVAL && errno != ENOSYS) { // EINVAL: a file system that cannot exchange
+            return fail("rename", errno);
+        }
+    }
+    if (!renamed) {
+        if (::renameat(folder(), m_temporaryName.constData(), folder(), m_targetName.constData()) != 0)
+            return fail("rename", errno);
+        m_temporary.clear();
+        PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
+        if (!isMine(m_targetName))
+            return Failure{"another file took the temporary's name, and then the target's"};
+    }
 
     // The rename is durable once the folder holding it is.
-    auto folder = FileDescriptor::open(folderOf(m_target).constData(), O_RDONLY | O_DIRECTORY);
-    if (!folder)
-        return fail("open folder", folder.error().error);
-    const int synced = ::fsync(folder.value().get()) == 0 || errno == EINVAL ? 0 : errno;
-    const int closed = folder.value().close();
-    if (synced != 0)
-        return fail("fsync folder", synced);
-    if (closed != 0)
-        return fail("close folder", closed);
+    if (::fsync(folder()) != 0 && errno != EINVAL)
+        return fail("fsync folder", errno);
     return {};
 }
 
@@ -170,8 +231,10 @@ Failure ReplacementFile::fail(const char* step, int error)
 void ReplacementFile::discard()
 {
     m_fd = FileDescriptor();
-    if (!m_temporary.isEmpty())
-        ::unlink(std::exchange(m_temporary, {}).constData());
+    if (!m_temporary.isEmpty()) {
+        m_temporary.clear();
+        ::unlinkat(folder(), m_temporaryName.constData(), 0);
+    }
     PendingTemporaries::forget(std::exchange(m_pendingSlot, -1));
 }
 

@@ -9,6 +9,10 @@
 
 #include <chrono>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 // Replaces a file's contents so that the change is either whole and on disk
 // or not made at all. The new contents go to a temporary file beside the
 // target (same folder, so the final rename stays within one file system);
@@ -19,11 +23,16 @@
 // the target is untouched; a temporary left uncommitted is removed, and so is
 // one pending when the process is interrupted (PendingTemporaries).
 //
+// The folder is opened once; the temporary is created, renamed and removed
+// relative to that descriptor, so a folder renamed or a link swapped in for a
+// name meanwhile cannot send a step elsewhere.
+//
 // Paths are texts in LocalPath's form (every byte of a file name kept). Plain
 // POSIX calls; not for the main thread when the folder may be slow.
 class ReplacementFile {
 public:
-    // Creates the temporary file (O_CREAT | O_EXCL, never following a link).
+    // Creates the temporary file (O_CREAT | O_EXCL, never following a link),
+    // open for reading and writing.
     // Its mode is the target's when the target exists, otherwise the usual
     // 0666 less the umask. A target that is a symbolic link has the file it
     // points at replaced, the link kept. The failure names its step
@@ -39,7 +48,11 @@ public:
     // The temporary file, for writers that want the descriptor or the name
     // themselves. Both stay valid until commit() or destruction.
     int fd() const { return m_fd.get(); }
+    const FileDescriptor& descriptor() const { return m_fd; }
     QString temporaryPath() const;
+    // The target's folder, open until destruction, and the target's name in it.
+    int folder() const { return m_folder.get(); }
+    const QByteArray& targetName() const { return m_targetName; }
 
     // Writes all of `bytes` at the current offset.
     Result<void, Failure> write(QByteArrayView bytes);
@@ -50,6 +63,13 @@ public:
     // is as it was. A folder sync the file system does not support (EINVAL)
     // counts as done. Once only.
     Result<void, Failure> commit();
+    // The same, renaming only over a target that `stillTarget` accepts, as it
+    // is just before the rename (looked at without following a link); what it
+    // refuses fails the commit with its own failure. Where the file system
+    // can exchange two names atomically, the target displaced is checked
+    // again and put back unless it still passes.
+    using TargetCheck = std::function<Result<void, Failure>(const struct stat& target)>;
+    Result<void, Failure> commit(const TargetCheck& stillTarget);
 
     // Names a temporary of this class: "." NAME ".zovra-" six letters or
     // digits ".tmp". Hidden, so that folder walks pass over it.
@@ -67,6 +87,9 @@ private:
 
     QByteArray m_target;    // resolved through a symbolic link
     QByteArray m_temporary; // empty once renamed or removed
+    FileDescriptor m_folder;
+    QByteArray m_targetName;
+    QByteArray m_temporaryName;
     FileDescriptor m_fd;
     int m_pendingSlot = -1; // in PendingTemporaries, while the temporary exists
 };

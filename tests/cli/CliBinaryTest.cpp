@@ -540,6 +540,33 @@ TEST_F(CliBinary, AFileThatCannotBeOpenedSaysTheSystemsReason)
     EXPECT_EQ(line["detail"].toString(), "Permission denied");
 }
 
+// A file whose MP4 atoms nest 60,000 deep ran TagLib's recursive parser out
+// of stack and ended the whole run; it is refused before TagLib parses it,
+// named, and every other file is still tagged.
+TEST_F(CliBinary, WriteTagsGoesOnPastAFileTagLibCannotParse)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+    const auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    constexpr quint32 depth = 60'000;
+    QByteArray nested = bigEndian(20) + "ftypM4A " + bigEndian(0) + "M4A ";
+    for (quint32 level = 0; level < depth; ++level)
+        nested += bigEndian(8 * (depth - level)) + "moov";
+    QFile file(dir.filePath("nested.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(nested);
+    file.close();
+
+    const Outcome o = runCli({"--write-tags", "--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains(file.fileName().toUtf8() + ": ")) << o.err.toStdString();
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|120");
+}
+
 } // namespace
 
 namespace {

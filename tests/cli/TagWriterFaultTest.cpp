@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -98,6 +101,7 @@ TEST_F(TagWriterFaults, AFullDiskLeavesEveryFormatWholeAtEveryFillLevel)
             } else {
                 ++leftAlone;
                 EXPECT_EQ(o.status, Status::leftAlone);
+                EXPECT_NE(o.reason.find(std::strerror(ENOSPC)), std::string::npos) << o.reason;
                 EXPECT_EQ(readBytes(file), readBytes(original(f)));
             }
             EXPECT_EQ(std::distance(fs::directory_iterator(files().path("disk")), fs::directory_iterator()), 2)
