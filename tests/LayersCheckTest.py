@@ -3,7 +3,7 @@
 
     LayersCheckTest.py QT_HEADERS_DIR
 
-A table of three layers, and files that keep to it or break it one way
+A table of four layers, and files that keep to it or break it one way
 each; the check must name exactly the broken includes.
 """
 
@@ -21,6 +21,7 @@ GUIDE = """# Guide
 | `base/` | | | nothing |
 | `middle/` | | | `base/`, Qt Core, FFmpeg |
 | `top/` | | | `middle/`, Qt Gui, Widgets |
+| `left/`, `right/` | | | `base/` |
 """
 
 # path -> (contents, the problems expected of it, each as the end of its line)
@@ -35,6 +36,10 @@ FILES = {
     # A folder includes what the folders it names may: base/ through middle/.
     "top/Window.cpp": ('#include "base/Fine.h"\n#include <QString>\n#include <QWidget>\n#include <libavutil/frame.h>\n', []),
     "top/Unknown.h": ('#include "nowhere/X.h"\n', ['#include "nowhere/X.h": nowhere/ has no row in the layer table']),
+    # Folders of one row are one layer, and include each other.
+    "left/A.h": ('#include "right/B.h"\n#include "base/Fine.h"\n', []),
+    "right/B.h": ('#include "left/A.h"\n', []),
+    "right/Qt.h": ("#include <QString>\n", ["#include <QString>: right/ may not use Qt Core"]),
     "stray/File.h": ("", ["stray/File.h: its folder has no row in DEVELOPING.md's layer table"]),
 }
 

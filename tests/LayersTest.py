@@ -33,7 +33,7 @@ SOURCE_SUFFIXES = (".cpp", ".h")
 
 
 def read_table(guide):
-    """Rows as (folder, [folders], {qt modules}, {libraries}), top to bottom."""
+    """Rows as (folder, [folders named], [its row's folders], {qt modules}, {libraries}), top to bottom."""
     lines = open(guide, encoding="utf-8").read().splitlines()
     start = next((i for i, line in enumerate(lines) if line.startswith(TABLE_HEADING)), None)
     if start is None:
@@ -67,8 +67,9 @@ def read_table(guide):
                 qt.add(item)
             else:
                 raise SystemExit(f"{guide}: layer table: unknown '{item}' in the row of {cells[0]}")
+        # Folders of one row are one layer: each may include the others.
         for folder in folders:
-            rows.append((folder, named, qt, libraries))
+            rows.append((folder, named, folders, qt, libraries))
     return rows
 
 
@@ -105,13 +106,13 @@ def broken_includes(root, qt_headers):
     """Each include under root that breaks root's DEVELOPING.md, as a line."""
     guide = os.path.join(root, "DEVELOPING.md")
     rows = read_table(guide)
-    order = [folder for folder, *_ in rows]
+    order = [row[0] for row in rows]
     problems = []
 
     # What each folder may include, with what the folders it names may.
     allowed = {}
-    for index, (folder, named, qt, libraries) in enumerate(rows):
-        folders, modules, libs = {folder}, set(qt), set(libraries)
+    for index, (folder, named, peers, qt, libraries) in enumerate(rows):
+        folders, modules, libs = set(peers), set(qt), set(libraries)
         for other in named:
             if other not in order[:index]:
                 problems.append(f"DEVELOPING.md: the row of {folder}/ names {other}/, which is not above it")
