@@ -8,7 +8,9 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
+// NOLINTBEGIN(bugprone-suspicious-include): the generated tables are compiled here on purpose
 #include "gtk-shell-modal-protocol.c"
 #include "server-decoration-palette-protocol.c"
 #include "xdg-activation-v1-protocol.c"
+// NOLINTEND(bugprone-suspicious-include)
 #pragma GCC diagnostic pop
