@@ -35,7 +35,7 @@ struct Library {
     Library()
     {
         Store::Services services = desktopServices();
-        services.analyze = [](const std::filesystem::path& path) -> Result<TrackAnalysis> {
+        services.analyze = [](const std::filesystem::path& path, std::stop_token) -> Result<TrackAnalysis> {
             const auto n = std::hash<std::string>{}(path.filename().string());
             TrackAnalysis a;
             a.key = {int(n % 12), (n / 12) % 2 == 0 ? Mode::minor : Mode::major};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace Engine {
 
@@ -45,11 +46,11 @@ public:
 
 } // namespace
 
-Result<TrackAnalysis> analyze(const std::filesystem::path& path) noexcept
+Result<TrackAnalysis> analyze(const std::filesystem::path& path, std::stop_token stop) noexcept
 {
     try {
         StagesSink stages;
-        const Result<double> length = decodeInto(path, stages);
+        const Result<double> length = decodeInto(path, stages, std::move(stop));
         if (!length)
             return length.error();
         if (stages.count < minSamples)

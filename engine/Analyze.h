@@ -4,6 +4,7 @@
 #include "engine/TrackAnalysis.h"
 
 #include <filesystem>
+#include <stop_token>
 
 namespace Engine {
 
@@ -12,7 +13,9 @@ namespace Engine {
 // decode(), detectKey() and detectTempo() give for the same file.
 // Re-entrant: every call owns its buffers and FFT plans. Fails with
 // `unreadable` (from decoding, or whatever else goes wrong, memory included)
-// or `tooShort`; never throws, so worker threads need no guard of their own.
-Result<TrackAnalysis> analyze(const std::filesystem::path& path) noexcept;
+// or `tooShort`, or `stopped` once `stop` is requested (within a second,
+// wherever decoding is); never throws, so worker threads need no guard of
+// their own.
+Result<TrackAnalysis> analyze(const std::filesystem::path& path, std::stop_token stop = {}) noexcept;
 
 } // namespace Engine

@@ -53,23 +53,28 @@ int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
 } // namespace
 
 // The descriptor of the file being read, and the reading callbacks that the
-// demuxer's I/O context calls with it.
+// demuxer's I/O context calls with it. Until opened() is called, reads watch
+// for a hole; once one is found or the stop is requested, every read and seek
+// fails from then on, so that no loop of the demuxer goes on by retrying.
 class AudioSource::File {
 public:
     // Null when the path cannot be opened or is not a regular file. Opening
     // without blocking keeps a FIFO without a writer from stalling here; the
     // check is made on the descriptor itself, so what is read is what was checked.
-    static std::unique_ptr<File> open(const std::filesystem::path& path)
+    static std::unique_ptr<File> open(const std::filesystem::path& path, std::stop_token stop)
     {
         if (path.empty())
             return nullptr;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return nullptr;
-        std::unique_ptr<File> file(new File(fd));
+        std::unique_ptr<File> file(new File(fd, std::move(stop)));
         struct stat status {};
         if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
             return nullptr;
+        // Asked for once a chunk by some demuxers: a system call each time
+        // would be most of the cost of a header walk.
+        file->m_size = static_cast<int64_t>(status.st_size);
         // Reads from a regular file ignore the flag; dropping it keeps any
         // file system that does honour it from returning EAGAIN mid-stream.
         const int flags = ::fcntl(fd, F_GETFL);
@@ -81,6 +86,12 @@ public:
     ~File() { ::close(m_fd); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+
+    // The stream is open: zeros are now samples, not a hole.
+    void opened() { m_opening = false; }
+    // Opening read into a hole.
+    [[nodiscard]] bool overran() const { return m_overran; }
+    [[nodiscard]] bool stopped() const { return m_stop.stop_requested(); }
 
     // For reading a header field without moving the demuxer's position.
     bool readAt(int64_t offset, std::span<uint8_t> into) const
@@ -98,11 +109,16 @@ public:
 
     static int read(void* opaque, uint8_t* buffer, int size)
     {
-        const int fd = static_cast<File*>(opaque)->m_fd;
+        auto& file = *static_cast<File*>(opaque);
+        if (!file.mayGoOn())
+            return AVERROR_EXIT;
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, static_cast<size_t>(size));
-            if (n > 0)
+            const ssize_t n = ::read(file.m_fd, buffer, static_cast<size_t>(size));
+            if (n > 0) {
+                if (file.m_opening && file.walksAHole(std::span<const uint8_t>(buffer, static_cast<size_t>(n))))
+                    return AVERROR_EXIT;
                 return static_cast<int>(n);
+            }
             if (n == 0)
                 return AVERROR_EOF;
             if (errno != EINTR)
@@ -112,19 +128,42 @@ public:
 
     static int64_t seek(void* opaque, int64_t offset, int whence)
     {
-        const int fd = static_cast<File*>(opaque)->m_fd;
+        auto& file = *static_cast<File*>(opaque);
+        if (!file.mayGoOn())
+            return AVERROR_EXIT;
         // The size lets the demuxers bound what a header claims by what the file holds.
-        if (whence & AVSEEK_SIZE) {
-            struct stat status {};
-            return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
-        }
-        const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        if (whence & AVSEEK_SIZE)
+            return file.m_size;
+        const off_t at = ::lseek(file.m_fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
         return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
     }
 
+    // FFmpeg's interrupt callback, polled by its own loops (the stream
+    // probe's among them).
+    static int interrupted(void* opaque) { return static_cast<File*>(opaque)->mayGoOn() ? 0 : 1; }
+
 private:
-    explicit File(int fd) : m_fd(fd) {}
+    File(int fd, std::stop_token stop) : m_fd(fd), m_stop(std::move(stop)) {}
+    [[nodiscard]] bool mayGoOn() const { return !m_overran && !m_stop.stop_requested(); }
+
+    // Counts the zeros at the end of what was read, and notes an overrun
+    // once they are too many. A seek starts no new run: reading on after a
+    // skipped gap into more zeros is still a hole.
+    bool walksAHole(std::span<const uint8_t> read)
+    {
+        const auto lastNonZero = std::find_if(read.rbegin(), read.rend(), [](uint8_t b) { return b != 0; });
+        const auto trailingZeros = static_cast<int64_t>(lastNonZero - read.rbegin());
+        m_zeroRun = lastNonZero == read.rend() ? m_zeroRun + trailingZeros : trailingZeros;
+        m_overran = m_zeroRun > maxOpeningZeroRun;
+        return m_overran;
+    }
+
     int m_fd;
+    int64_t m_size = 0;
+    std::stop_token m_stop;
+    bool m_opening = true;
+    bool m_overran = false;
+    int64_t m_zeroRun = 0;
 };
 
 void AudioSource::AvioContextFree::operator()(AVIOContext* p) const
@@ -134,20 +173,23 @@ void AudioSource::AvioContextFree::operator()(AVIOContext* p) const
     avio_context_free(&p);
 }
 
-std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path)
+std::unique_ptr<AudioSource> AudioSource::open(const std::filesystem::path& path, std::stop_token stop)
 {
     configureFfmpeg();
     std::unique_ptr<AudioSource> source(new AudioSource);
-    if (!source->openStreams(path))
+    // A demuxer whose reads failed on a hole or a stop may still report
+    // success with what it had.
+    if (!source->openStreams(path, std::move(stop)) || source->m_file->overran() || source->m_file->stopped())
         return nullptr;
+    source->m_file->opened();
     return source;
 }
 
 AudioSource::~AudioSource() = default;
 
-bool AudioSource::openStreams(const std::filesystem::path& path)
+bool AudioSource::openStreams(const std::filesystem::path& path, std::stop_token stop)
 {
-    m_file = File::open(path);
+    m_file = File::open(path, std::move(stop));
     if (!m_file)
         return false;
     auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
@@ -164,6 +206,7 @@ bool AudioSource::openStreams(const std::filesystem::path& path)
         return false;
     context->pb = m_io.get();
     context->io_open = &refuseToOpen;
+    context->interrupt_callback = {&File::interrupted, m_file.get()};
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
     av_dict_set(&options, "protocol_whitelist", "", 0);
@@ -206,10 +249,18 @@ bool AudioSource::openStreams(const std::filesystem::path& path)
     return m_packet && m_frame;
 }
 
+bool AudioSource::stopped() const
+{
+    return m_file->stopped();
+}
+
 AudioSource::Step AudioSource::next()
 {
     av_frame_unref(m_frame.get());
     for (;;) {
+        // The decoder may hold many frames of a packet already read.
+        if (m_file->stopped())
+            return Step::end;
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
             countDecoded(*m_frame);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 
 namespace Engine {
 
@@ -19,7 +20,15 @@ namespace Engine {
 // external references). Only the best audio stream is read; cover art, video
 // and data streams are discarded by the demuxer. No single allocation made
 // while reading may exceed maxAllocation, so a header that lies about the size
-// of its metadata cannot make the process take gigabytes.
+// of its metadata cannot make the process take gigabytes. Nor can a header
+// send the demuxer walking a hole of a sparse file: the WAV demuxer takes
+// zeros after the data for chunks of 8 bytes each, gigabytes of them; a file
+// whose opening reads more than maxOpeningZeroRun zero bytes in a row is
+// refused. The file's size is the one it had at opening.
+//
+// A stop requested on the token given at opening makes every read and seek
+// fail and FFmpeg's own loops give up, so that a withdrawn analysis ends
+// within a buffer's read wherever it is, opening included; next() then ends.
 //
 // Frames come out as the decoder made them: each carries its own channel
 // layout, sample format and rate, which may change from one frame to the next.
@@ -31,13 +40,19 @@ public:
     // second at 44.1 kHz) is about 130 MB; everything else an audio file
     // needs is far smaller.
     static constexpr size_t maxAllocation = size_t{160} << 20;
+    // Longest run of zero bytes the demuxer may read before the stream is
+    // open. Headers skip their padding by seeking (FFmpeg reads through gaps
+    // under 32 KiB only), and every other chunk, atom, page or frame has
+    // bytes that are not zero within far less.
+    static constexpr int64_t maxOpeningZeroRun = int64_t{1} << 20;
 
     // A sample rate outside 1 kHz...3 MHz is a corrupt header or frame, not audio.
     static bool plausibleRate(int rate) { return rate >= 1000 && rate <= 3'000'000; }
 
     // Null when the path is not a readable regular file, no allowed demuxer
-    // takes it, or it has no audio stream with a decoder.
-    static std::unique_ptr<AudioSource> open(const std::filesystem::path& path);
+    // takes it without walking a hole, it has no audio stream with a
+    // decoder, or `stop` was requested while opening.
+    static std::unique_ptr<AudioSource> open(const std::filesystem::path& path, std::stop_token stop = {});
     ~AudioSource();
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
@@ -54,6 +69,9 @@ public:
     [[nodiscard]] const AVFrame& frame() const { return *m_frame; }
     // Whether a damaged packet or frame has been skipped so far.
     [[nodiscard]] bool damaged() const { return m_damaged; }
+    // Whether the stop given at opening was requested: what was read since
+    // may have ended early and is not the file's.
+    [[nodiscard]] bool stopped() const;
     // For a reader that stops before the end: where the file is a raw
     // stream of frames that states no count of them (MP3 without a LAME tag,
     // ADTS or LATM AAC, FLAC without STREAMINFO's total), reads the rest of
@@ -83,7 +101,7 @@ private:
     };
 
     AudioSource() = default;
-    bool openStreams(const std::filesystem::path& path);
+    bool openStreams(const std::filesystem::path& path, std::stop_token stop);
     // The stream's duration in seconds; 0 when it has none.
     double streamSeconds() const;
     // Seconds as the container states them exactly, read once at opening;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Engine {
 
@@ -106,9 +107,12 @@ public:
 
 } // namespace
 
-Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink& sink, ResamplerKind kind)
+Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink& sink, ResamplerKind kind,
+                                   std::stop_token stop)
 {
-    const std::unique_ptr<AudioSource> source = AudioSource::open(path);
+    const std::unique_ptr<AudioSource> source = AudioSource::open(path, stop);
+    if (stop.stop_requested())
+        return ZovraError::stopped;
     if (!source || !AudioSource::plausibleRate(source->sampleRate()) || source->channelCount() <= 0)
         return ZovraError::unreadable;
 
@@ -138,6 +142,8 @@ Result<double> decodeWithResampler(const std::filesystem::path& path, SignalSink
     if (collector.full())
         source->countToEnd();
 
+    if (source->stopped())
+        return ZovraError::stopped;
     if (collector.count() == 0 && sawError)
         return ZovraError::unreadable;
     return source->length();
@@ -152,9 +158,9 @@ Result<DecodedAudio> decodeWithResampler(const std::filesystem::path& path, Resa
     return DecodedAudio{std::move(sink.samples), length.value()};
 }
 
-Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink)
+Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink, std::stop_token stop)
 {
-    return decodeWithResampler(path, sink, defaultResampler);
+    return decodeWithResampler(path, sink, defaultResampler, std::move(stop));
 }
 
 Result<DecodedAudio> decode(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include "engine/SignalSink.h"
 
 #include <filesystem>
+#include <stop_token>
 #include <vector>
 
 namespace Engine {
@@ -27,7 +28,9 @@ Result<DecodedAudio> decode(const std::filesystem::path& path);
 
 // decode() without keeping the signal: the same samples go to `sink` block by
 // block as they are decoded, and the same files fail. Gives the file's length
-// in seconds, as DecodedAudio::duration.
-Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink);
+// in seconds, as DecodedAudio::duration. Fails with `stopped` once `stop` is
+// requested, within a read of the file or a decoded frame, even while FFmpeg
+// opens it.
+Result<double> decodeInto(const std::filesystem::path& path, SignalSink& sink, std::stop_token stop = {});
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #include "library/AnalysisJob.h"
 
 #include "library/MainThreadInbox.h"
+#include "library/PoolHandOver.h"
 #include "library/Store.h"
 #include "library/Track.h"
 #include "files/LocalPath.h"
@@ -12,13 +13,15 @@
 #include <unistd.h>
 
 AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
-                         MainThreadInbox& inbox)
-    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze)), m_inbox(inbox)
+                         MainThreadInbox& inbox, std::stop_token stop)
+    : m_track(std::move(track)), m_store(std::move(store)), m_analyze(std::move(analyze)), m_inbox(inbox),
+      m_stop(std::move(stop))
 {
 }
 
 void AnalysisJob::run()
 {
+    PoolHandOver::take(this);
     // Analysis yields the processor to the window, the screen reader and the
     // user's other programs, and still takes every idle cycle: nice 10 for
     // this thread (Linux keeps a nice value per thread). A refusal changes
@@ -32,8 +35,11 @@ void AnalysisJob::run()
     // Raw file-name bytes, so names that are not valid UTF-8 reach the decoder intact.
     const std::filesystem::path path = LocalPath::toFileSystem(track->path());
     std::optional<TrackAnalysis> analysis;
-    if (Result<TrackAnalysis> result = m_analyze(path))
-        analysis = std::move(result).value();
+    // A track removed while its job waited in the queue is not read at all.
+    if (!m_stop.stop_requested()) {
+        if (Result<TrackAnalysis> result = m_analyze(path, m_stop))
+            analysis = std::move(result).value();
+    }
 
     m_inbox.post([track = std::move(track), store = std::move(m_store), analysis] {
         if (store)

@@ -1,5 +1,7 @@
 #include "library/BackgroundWork.h"
 
+#include "library/PoolHandOver.h"
+
 #include <QObject>
 #include <QThreadPool>
 
@@ -26,6 +28,10 @@ QThreadPool& poolOf(BackgroundWork::Lane lane)
     return lane == BackgroundWork::Lane::exports ? *exports : *previews;
 }
 
+// Where each work is handed to its lane's thread: an address the thread can
+// name before it reads the work's closure.
+constexpr char handOver = 0;
+
 } // namespace
 
 void BackgroundWork::run(Lane lane, std::function<void()> work, std::function<void()> done)
@@ -33,7 +39,8 @@ void BackgroundWork::run(Lane lane, std::function<void()> work, std::function<vo
     // Lives on the calling thread until `done` has run there; only that task
     // deletes it, so the worker may always post to it.
     auto* relay = new QObject;
-    poolOf(lane).start([relay, work = std::move(work), done = std::move(done)]() mutable {
+    std::function<void()> task = [relay, work = std::move(work), done = std::move(done)]() mutable {
+        PoolHandOver::take(&handOver);
         work();
         QMetaObject::invokeMethod(
             relay,
@@ -42,7 +49,9 @@ void BackgroundWork::run(Lane lane, std::function<void()> work, std::function<vo
                 relay->deleteLater();
             },
             Qt::QueuedConnection);
-    });
+    };
+    PoolHandOver::give(&handOver);
+    poolOf(lane).start(std::move(task));
 }
 
 bool BackgroundWork::waitForDone(Lane lane, int milliseconds)

@@ -4,6 +4,15 @@
 
 MainThreadInbox::MainThreadInbox(QObject* parent) : QObject(parent) {}
 
+MainThreadInbox::~MainThreadInbox()
+{
+    // The last posts were made under the lock on other threads; taking it
+    // here orders them before the tasks are dropped by the thread's own
+    // means, not only through whatever joined those threads.
+    std::lock_guard lock(m_mutex);
+    m_tasks.clear();
+}
+
 void MainThreadInbox::post(std::function<void()> task)
 {
     std::lock_guard lock(m_mutex);

@@ -21,6 +21,8 @@ public:
 
     // Runs the tasks on the thread that makes it.
     explicit MainThreadInbox(QObject* parent = nullptr);
+    // Once nothing posts any more (the posting threads are joined).
+    ~MainThreadInbox() override;
 
     // Any thread.
     void post(std::function<void()> task);

@@ -1,5 +1,6 @@
 #include "library/Store.h"
 
+#include "library/PoolHandOver.h"
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
@@ -30,13 +31,30 @@ Store::Store(Services services, QObject* parent)
 Store::~Store()
 {
     m_queue.clear();
+    stopAnalyses();
     m_queue.waitForDone();
 }
 
 bool Store::finishAnalyses(std::chrono::milliseconds grace)
 {
     m_queue.clear();
+    stopAnalyses();
     return m_queue.waitForDone(int(grace.count()));
+}
+
+void Store::stopAnalysis(const Track& withdrawn)
+{
+    if (const auto stop = m_analysisStops.find(withdrawn.id()); stop != m_analysisStops.end()) {
+        stop->request_stop();
+        m_analysisStops.erase(stop);
+    }
+}
+
+void Store::stopAnalyses()
+{
+    for (std::stop_source& stop : m_analysisStops)
+        stop.request_stop();
+    m_analysisStops.clear();
 }
 
 int Store::queueWidthFor(int cores)
@@ -70,6 +88,7 @@ Track* Store::selected() const
 
 void Store::forget(const Track& removed)
 {
+    stopAnalysis(removed);
     m_indexById.remove(removed.id());
     m_identityKeys.remove(AudioFiles::identityKey(removed.path()));
     if (removed.isPending())
@@ -109,8 +128,12 @@ void Store::add(const QStringList& paths)
 
 void Store::enqueue(const std::shared_ptr<Track>& track)
 {
+    std::stop_source stop;
+    m_analysisStops.insert(track->id(), stop);
+    auto* job = new AnalysisJob(track, this, m_analyze, m_inbox, stop.get_token());
+    PoolHandOver::give(job);
     // Equal priorities keep the queue first-in, first-out.
-    m_queue.start(new AnalysisJob(track, this, m_analyze, m_inbox));
+    m_queue.start(job);
 }
 
 void Store::addDropped(const QStringList& paths)
@@ -160,6 +183,7 @@ void Store::removeSelected()
 void Store::clear()
 {
     m_queue.clear();
+    stopAnalyses();
     m_preview.stop();
     if (!m_tracks.isEmpty()) {
         const int last = int(m_tracks.size()) - 1;
@@ -179,6 +203,7 @@ void Store::finish(Track& track, const std::optional<TrackAnalysis>& analysis)
 {
     // Counted before the track tells of its end, so that its listeners read
     // the count that goes with it.
+    m_analysisStops.remove(track.id());
     const bool listed = indexOf(track.id()) >= 0;
     if (listed)
         --m_pendingCount;

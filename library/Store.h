@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // The application model: the ordered tracks and the selection, with the
 // preview and the toast it owns. Lives on the main thread and is only used
@@ -63,11 +64,11 @@ public:
     };
 
     explicit Store(Services services, QObject* parent = nullptr);
-    // Withdraws waiting analyses and waits for the running ones.
+    // Withdraws waiting analyses, stops the running ones and waits for them.
     ~Store() override;
 
-    // Withdraws the analyses not yet started and gives the running ones up to
-    // `grace` to end. False when some still run: the process should then end
+    // Withdraws the analyses not yet started, stops the running ones and
+    // gives them up to `grace` to end. False when some still run: the process should then end
     // without destroying the store, since a read that never returns (a dead
     // network mount) would keep it waiting for good.
     bool finishAnalyses(std::chrono::milliseconds grace);
@@ -102,9 +103,10 @@ public:
     // Steps the selection, clamped to the list; nothing selected counts as -1.
     void move(int step);
     // The next track takes the removed one's place (the new last at the end).
-    // Stops the preview when it is busy with the removed track.
+    // Stops the preview when it is busy with the removed track, and its analysis.
     void removeSelected();
-    // Withdraws analyses not yet started, stops the preview, empties the list.
+    // Withdraws analyses not yet started, stops the running ones and the
+    // preview, empties the list.
     void clear();
 
     // Ends an analysis with its outcome (absent when the file could not be
@@ -153,6 +155,9 @@ signals:
 
 private:
     // The store's bookkeeping of a track that leaves the list.
+    // Asks the running and waiting analyses of withdrawn tracks to stop.
+    void stopAnalysis(const Track& withdrawn);
+    void stopAnalyses();
     void forget(const Track& removed);
     void enqueue(const std::shared_ptr<Track>& track);
 
@@ -169,6 +174,8 @@ private:
     // The listed tracks' AudioFiles::identityKey, so that adding skips them.
     QSet<QString> m_identityKeys;
     int m_pendingCount = 0;
+    // The stop of each analysis not yet ended, by track id.
+    QHash<QUuid, std::stop_source> m_analysisStops;
     QUuid m_selection;
     int m_exportsRunning = 0;
     Preview m_preview;

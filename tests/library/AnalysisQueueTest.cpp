@@ -155,7 +155,7 @@ TEST_F(AnalysisQueue, OldAnalysisEndingAfterItsFileWasAddedAgainCountsForNeither
     EXPECT_EQ(changedSpy.count(), 1) << "only the listed track's end counts";
 }
 
-TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
+TEST_F(AnalysisQueue, RemovedQueuedTrackIsNeverAnalysed)
 {
     const int width = m_store->queueWidth();
     QStringList paths;
@@ -170,7 +170,11 @@ TEST_F(AnalysisQueue, RemovedQueuedTrackIsStillAnalysedOffTheList)
     EXPECT_EQ(m_store->pendingCount(), width);
 
     ASSERT_TRUE(finishAnalyses());
-    EXPECT_TRUE(eventually([&] { return waiting->state() == Track::State::done; }));
+    // Its job still runs off the list, to hand the track back to this thread,
+    // but never reads the file.
+    EXPECT_TRUE(eventually([&] { return waiting->state() == Track::State::failed; }));
+    EXPECT_EQ(m_services.analyzer->started().size(), width);
+    EXPECT_FALSE(m_services.analyzer->started().contains(QString("t%1.wav").arg(width)));
     EXPECT_EQ(m_store->tracks().size(), width);
     // Its end is not counted against the tracks still listed.
     EXPECT_EQ(m_store->pendingCount(), 0);

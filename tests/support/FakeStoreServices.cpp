@@ -53,7 +53,7 @@ FakeStoreServices::FakeStoreServices(ScriptedAnalyzer::Gate gate, LoggingPlayer:
 Store::Services FakeStoreServices::services()
 {
     Store::Services services;
-    services.analyze = [analyzer = analyzer](const std::filesystem::path& path) { return (*analyzer)(path); };
+    services.analyze = [analyzer = analyzer](const std::filesystem::path& path, std::stop_token) { return (*analyzer)(path); };
     services.chooseFilesToAdd = [this] {
         ++openDialogRuns;
         return picks;

@@ -11,14 +11,18 @@ copy of the regular files of SEED_FOLDER and misbehaves as network mounts do:
 
     FaultyFileSystem.py MOUNT_POINT SEED_FOLDER MODE [SECONDS]
 """
+import ctypes
 import errno
 import os
+import signal
 import stat
 import sys
 import threading
 import time
 
 from fusepy import FUSE, FuseOSError, Operations
+
+PR_SET_PDEATHSIG = 1  # <sys/prctl.h>
 
 
 class Faulty(Operations):
@@ -135,6 +139,12 @@ class Faulty(Operations):
 
 
 if __name__ == "__main__":
+    # Ends with the process that started it, even one that halted or was
+    # killed outright: on SIGTERM, FUSE unmounts before it returns.
+    parent = os.getppid()
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    if os.getppid() != parent:
+        sys.exit(1)
     seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     # direct_io: every write and read reaches this process as it happens,
     # not later from the kernel's page cache.

@@ -4,17 +4,26 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+#include <vector>
+
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A FUSE mount of FaultyFileSystem.py (in this folder) in a temporary folder,
 // seeded with the given files and misbehaving in the given way; unmounted
 // with the object. Where FUSE cannot be mounted (no /dev/fuse, no fusepy, a
 // container without the right), isMounted() is false and the test skips.
+// The file system ends, and so unmounts, with the process that made it, even
+// one that halted on a sanitizer's finding or was killed. Started with
+// posix_spawn: a thread-sanitized process cannot follow QProcess's clone.
 class FaultyMount {
 public:
     enum class Mode {
@@ -35,24 +44,31 @@ public:
             if (out.open(QIODevice::WriteOnly))
                 out.write(file.value());
         }
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ZOVRA_FAULTY_FILE_SYSTEM),
-                        {m_folder, seedFolder, modeName(mode), QString::number(seconds)});
-        for (int wait = 0; wait < 100 && !isMounted(); ++wait) {
-            if (m_process.state() == QProcess::NotRunning)
+        m_fileSystem = spawn(ZOVRA_FAULTY_FILE_SYSTEM,
+                             {m_folder, seedFolder, modeName(mode), QString::number(seconds)});
+        for (int wait = 0; wait < 100 && m_fileSystem > 0 && !isMounted(); ++wait) {
+            if (::waitpid(m_fileSystem, nullptr, WNOHANG) == m_fileSystem) {
+                m_fileSystem = -1;
                 break;
+            }
             QThread::msleep(100);
         }
     }
 
     ~FaultyMount()
     {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-        if (isMounted())
-            QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", m_folder});
+        if (m_fileSystem > 0) {
+            ::kill(m_fileSystem, SIGTERM);
+            if (!reaped(m_fileSystem, 50)) {
+                ::kill(m_fileSystem, SIGKILL);
+                reaped(m_fileSystem, 20);
+            }
+        }
+        if (isMounted()) {
+            const pid_t unmount = spawn("fusermount3", {"-u", "-z", m_folder});
+            if (unmount > 0)
+                reaped(unmount, 50);
+        }
     }
 
     FaultyMount(const FaultyMount&) = delete;
@@ -71,6 +87,31 @@ public:
     QString path(const QString& name) const { return m_folder + '/' + name; }
 
 private:
+    // The child's id, -1 when it could not start. Searches PATH for a bare name.
+    static pid_t spawn(const char* program, const QStringList& arguments)
+    {
+        std::vector<QByteArray> bytes{program};
+        for (const QString& argument : arguments)
+            bytes.push_back(QFile::encodeName(argument));
+        std::vector<char*> argv;
+        for (QByteArray& argument : bytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t child = -1;
+        return ::posix_spawnp(&child, program, nullptr, nullptr, argv.data(), environ) == 0 ? child : -1;
+    }
+
+    // Waits up to `tenths` tenths of a second for the child to end.
+    static bool reaped(pid_t child, int tenths)
+    {
+        for (int wait = 0; wait < tenths; ++wait) {
+            if (::waitpid(child, nullptr, WNOHANG) == child)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
     static QString modeName(Mode mode)
     {
         switch (mode) {
@@ -84,5 +125,5 @@ private:
 
     QTemporaryDir m_work;
     QString m_folder;
-    QProcess m_process;
+    pid_t m_fileSystem = -1;
 };

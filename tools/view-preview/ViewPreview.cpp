@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     int browsed = 0;
 
     Store::Services services = desktopServices();
-    services.analyze = [analyzer](const std::filesystem::path& path) { return (*analyzer)(path); };
+    services.analyze = [analyzer](const std::filesystem::path& path, std::stop_token) { return (*analyzer)(path); };
     services.chooseFilesToAdd = [&] {
         ++browsed;
         return QStringList{touch(files, QStringLiteral("Browsed %1.mp3").arg(browsed)),

@@ -26,6 +26,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A halted run (ctest's timeout, ^C) still cleans up, unmounts among it: the
+# signal ends the script through its EXIT trap.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # fail MESSAGE: says why, keeps what shows (into $out, where there is one),
 # and ends the script.

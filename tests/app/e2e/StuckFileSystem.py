@@ -5,12 +5,17 @@ dead, as a program reading it sees it.
 
     StuckFileSystem.py MOUNT_POINT HOLD_SECONDS
 """
+import ctypes
 import errno
+import os
+import signal
 import stat
 import sys
 import time
 
 from fusepy import FUSE, FuseOSError, Operations
+
+PR_SET_PDEATHSIG = 1  # <sys/prctl.h>
 
 NAME = "/stuck.wav"
 SIZE = 1 << 20
@@ -41,4 +46,10 @@ class Stuck(Operations):
 
 
 if __name__ == "__main__":
+    # Ends with the process that started it, even one that halted or was
+    # killed outright: on SIGTERM, FUSE unmounts before it returns.
+    parent = os.getppid()
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    if os.getppid() != parent:
+        sys.exit(1)
     FUSE(Stuck(float(sys.argv[2])), sys.argv[1], foreground=True, direct_io=True)
