@@ -4,6 +4,8 @@
 #   a title tag) analysed without and with --write-tags, the files restored
 #   to their untagged state before each run; prints each run's wall and CPU
 #   seconds and the extra per file;
+# - a re-run with --write-tags over the same files once tagged, which reads
+#   their tags and analyses none, beside the first run (hyperfine);
 # - peak resident memory for one MP3 holding a 40 MB cover picture, without
 #   and with --write-tags.
 #
@@ -44,6 +46,15 @@ read -r tagsWall tagsCpu <"$folder/tags.figures"
 printf 'extra per file with --write-tags: wall %.1f ms, CPU %.1f ms (%d files)\n' \
   "$(echo "($tagsWall - $plainWall) * 1000 / $count" | bc -l)" "$(echo "($tagsCpu - $plainCpu) * 1000 / $count" | bc -l)" \
   "$count"
+
+# The weekly re-run: every file holds a key and a tempo now.
+restore
+"$cli" --quiet --write-tags "$folder/set" >/dev/null
+rm -rf "$folder/tagged" && mv "$folder/set" "$folder/tagged" && sync
+hyperfine --runs 3 --prepare "rm -rf '$folder/set' && cp -r '$folder/untagged' '$folder/set'" \
+  -n "first run" "'$cli' --quiet --write-tags '$folder/set'" \
+  -n "re-run over tagged files" "'$cli' --quiet --write-tags '$folder/tagged'"
+rm -rf "$folder/tagged"
 
 # A cover of 40 MB: a PNG of noise, which does not compress.
 ffmpeg -nostdin -v error -y -f lavfi -i "nullsrc=s=5500x5500,geq=r='random(1)*255':g='random(2)*255':b='random(3)*255'" \

@@ -27,9 +27,10 @@ struct Console {
 };
 
 enum class ExitStatus {
-    allAnalysed = 0,
-    someFailed = 1, // a file failed, or the output could not be written
+    allAnalysed = 0, // every file analysed (or already tagged), its tags as asked
+    someFailed = 1,  // a file failed, a path was missing or unreadable, or tags were not written
     badUsage = 2,
+    outputLost = 3, // standard output could not be written or closed: the results are not all there
 };
 
 // `arguments` without the program name.

@@ -49,7 +49,7 @@ std::optional<BpmRange> parseBpmRange(const QString& text)
     bool highOk = false;
     const double low = parts[0].toDouble(&lowOk);
     const double high = parts[1].toDouble(&highOk);
-    if (!lowOk || !highOk || !std::isfinite(low) || !std::isfinite(high) || !(low > 0) || !(high >= 2 * low))
+    if (!lowOk || !highOk || !std::isfinite(low) || !std::isfinite(high) || !(low > 0) || !(high > low))
         return std::nullopt;
     return BpmRange{low, high};
 }
@@ -192,7 +192,7 @@ Parsed parse(const QStringList& arguments)
         run.bpmRange = parseBpmRange(value);
         if (!run.bpmRange)
             return UsageError{
-                QStringLiteral("--bpm-range needs LOW-HIGH with LOW above 0 and HIGH at least twice LOW, not '%1'")
+                QStringLiteral("--bpm-range needs LOW-HIGH, two tempos with the lower first (85-175), not '%1'")
                     .arg(value)};
     }
     if (parser.isSet(options.filesFrom))
@@ -222,15 +222,10 @@ Parsed parse(const QStringList& arguments)
     return run;
 }
 
-int defaultJobs(int cores)
-{
-    return std::max(2, cores - 2);
-}
-
 QString usageLine()
 {
-    return QStringLiteral("usage: zovra-cli [--csv [--no-header] | --json] [-j N] [-q] [-L] [--files-from FILE [-0]] "
-                          "[--write-tags [--key-format F] [--dry-run]] PATH...  (--help for more)");
+    return QStringLiteral("usage: zovra-cli [--csv [--no-header] | --json] [-j N] [-q] [-L] [--files-from FILE [-0]] [--bpm-range LOW-HIGH] "
+                          "[--write-tags [--key-format F] [--dry-run] [--overwrite]] PATH...  (--help for more)");
 }
 
 // Also the source of the manual page (help2man): "Usage:" becomes its
@@ -252,7 +247,8 @@ QString helpText()
                "\n"
                "Paths are printed absolute and cleaned. A file that cannot be analysed\n"
                "leaves no CSV line and is named on standard error with its reason:\n"
-               "unreadable (not decodable) or too short (1.5 s of audio or less).\n"
+               "unreadable (not decodable), cannot be opened and the system's reason\n"
+               "(Permission denied), or too short (1.5 s of audio or less).\n"
                "So is, with the system's reason, a path that does not exist or cannot\n"
                "be read, and anything a folder walk leaves out for a reason other than\n"
                "its name (a folder it cannot read, a path too long, a dangling link or\n"
@@ -266,7 +262,9 @@ QString helpText()
                "such a file, use --json's url.\n"
                "A progress line is shown on standard error when it is a terminal that\n"
                "can redraw a line (TERM set, and not dumb); Ctrl+C ends it with a line\n"
-               "feed before the program stops.\n"
+               "feed before the program stops. On a terminal the run ends with a summary\n"
+               "(\"158 analysed, 3 failed, 2 not audio\"; not audio counts the files\n"
+               "named, not those a folder walk passes over).\n"
                "\n"
                "Options:\n"
                "  --csv          CSV on standard output (the default): the header\n"
@@ -275,17 +273,34 @@ QString helpText()
                "                 in double quotes.\n"
                "  --no-header    CSV without its header line, to append to an earlier\n"
                "                 run's file.\n"
-               "  --json         one JSON object per line and per file: path (as text),\n"
-               "                 url (the path as a file: URL with every byte kept:\n"
-               "                 percent-decoding what follows file:// gives the exact\n"
-               "                 name, %E9 for a Latin-1 e-acute), state (\"done\" or\n"
-               "                 \"failed\"), and when done: pitchClass (0-11, 0 = C),\n"
-               "                 isMinor, keyStrength (0-1), altPitchClass, altIsMinor,\n"
-               "                 bpm (unrounded, 0 = none found), duration (seconds),\n"
-               "                 key, altKey, wheel, bpmText, lengthText; when failed:\n"
-               "                 reason (\"unreadable\" or \"tooShort\").\n"
+               "  --json         one JSON object per line and per path, so that every\n"
+               "                 file's fate is told: path (as text), url (the path as a\n"
+               "                 file: URL with every byte kept: percent-decoding what\n"
+               "                 follows file:// gives the exact name, %E9 for a Latin-1\n"
+               "                 e-acute), state, and when \"done\": pitchClass (0-11,\n"
+               "                 0 = C), isMinor, keyStrength (0-1), altPitchClass,\n"
+               "                 altIsMinor, bpm (unrounded, 0 = none found), bpmDetected\n"
+               "                 (with --bpm-range), duration (seconds), key, altKey,\n"
+               "                 wheel, bpmText, lengthText; when \"failed\" in its\n"
+               "                 analysis: reason (\"unreadable\" or \"tooShort\"), and\n"
+               "                 detail (the system's reason) when it could not be\n"
+               "                 opened. A path that gives no result comes first with\n"
+               "                 its reason: state \"missing\" (a path named that does\n"
+               "                 not exist), \"skipped\" (reason \"not audio\" for a file\n"
+               "                 named, \"link to a folder, not followed\", or \"already\n"
+               "                 tagged\" with --write-tags) or \"failed\"\n"
+               "                 (a folder or file a walk could not read, the reason the\n"
+               "                 system's: \"Permission denied\").\n"
+               "  --bpm-range RANGE  double or halve each tempo until it lies in RANGE,\n"
+               "                     LOW-HIGH, where it can (a range narrower than an\n"
+               "                     octave may hold neither): 85-175 suits most dance\n"
+               "                     music, 160-200 drum & bass. The CSV, the JSON and\n"
+               "                     the tags then show that tempo; JSON's bpmDetected\n"
+               "                     keeps the tempo as found.\n"
                "  -j, --jobs N   analyse N files at once (default: processor cores - 2,\n"
                "                 at least 2). Results still come out in input order.\n"
+               "                 The analyses run at nice 10, below normal priority, so\n"
+               "                 that a DJ program playing meanwhile keeps the processor.\n"
                "  --files-from FILE  also analyse the paths listed in FILE (- for\n"
                "                     standard input), one a line, after those on the\n"
                "                     command line; empty lines are skipped.\n"
@@ -302,8 +317,12 @@ QString helpText()
                "                  comment).\n"
                "  --dry-run      with --write-tags: name, per file, the fields that would\n"
                "                 change (old -> new) and write nothing.\n"
-               "  -q, --quiet    no progress line on standard error, and no line for each\n"
-               "                 file whose tags were written or already held the values.\n"
+               "  --overwrite    with --write-tags: replace a key or tempo a file already\n"
+               "                 holds (kept otherwise).\n"
+               "  -q, --quiet    no progress line or summary on standard error, and with\n"
+               "                 --write-tags only the failures: no line for a file whose\n"
+               "                 tags were written, already held the values, were kept or\n"
+               "                 skipped, or whose format holds no tags.\n"
                "  -h, --help     show this text.\n"
                "      --version  show the version.\n"
                "  --             end of options; what follows are paths.\n"
@@ -312,18 +331,32 @@ QString helpText()
                "\n"
                "Tags:\n"
                "  With --write-tags, the key and the tempo as a whole number (none when\n"
-               "  no tempo was found) go into the fields DJ programs read:\n"
+               "  no tempo was found) go into the fields DJ programs read, where they are\n"
+               "  empty:\n"
                "%2"
+               "  A key or tempo the file already holds is the user's and is kept (\"kept\n"
+               "  TKEY \"2A\" (--overwrite replaces it)\" on standard error); --overwrite\n"
+               "  replaces them. A file that already holds both is not analysed at all: it\n"
+               "  has no CSV line, its JSON line has state \"skipped\" and reason\n"
+               "  \"already tagged\", and standard error names its values, so that a run\n"
+               "  over a tagged library costs little more than reading its tags.\n"
+               "  A file without tonal content (digital silence) gets no key, and a note\n"
+               "  says so; its CSV and JSON lines show the analysis as it is.\n"
                "  An ID3v2 tag keeps its version (2.3 or 2.4); a new one is 2.3. With\n"
-               "  --key-format both, the comment takes the wheel code only when it is\n"
-               "  empty or holds nothing but a wheel code; a comment with other text is\n"
-               "  kept and a note says so. Every other tag, picture and frame stays.\n"
+               "  --key-format both, the comment takes the wheel code only beside a key\n"
+               "  that is written, and only when it is empty or holds nothing but a wheel\n"
+               "  code; a comment with other text is kept and a note says so. Every other\n"
+               "  tag, picture and frame stays.\n"
                "  Each file is changed through a copy beside it: the copy is edited, read\n"
                "  back (values present, audio bytes identical to the original's), written\n"
                "  through to the disk, given the original's permissions, owner, group and\n"
                "  extended attributes, and renamed over the original; its modification\n"
                "  time becomes the time of the write, so that DJ programs and backups see\n"
-               "  the change. A link is followed and stays a link. A file whose tags\n"
+               "  the change. Interrupted (SIGINT, SIGTERM, SIGHUP), the run removes the\n"
+               "  copy it was making; a copy a killed run left (.NAME.zovra-XXXXXX.tmp) is\n"
+               "  removed by the next run writing into its folder, once a minute old and\n"
+               "  open nowhere, and named.\n"
+               "  A link is followed and stays a link. A file whose tags\n"
                "  already hold the values is not touched. A file that is read-only, has\n"
                "  other hard links, changed while it was analysed, or that TagLib cannot\n"
                "  read as the format its name says is left alone and named on standard\n"
@@ -332,15 +365,17 @@ QString helpText()
                "  Each written file is named on standard error with its changes.\n"
                "\n"
                "Exit status:\n"
-               "  0  every file was analysed (and with --write-tags, tagged or already\n"
-               "     holding its values)\n"
-               "  1  a file failed, a path or folder could not be read, with\n"
-               "     --write-tags a file was left alone or is of a format without tags,\n"
-               "     or standard output could not be written or closed: a full disk, a\n"
-               "     reader that went away (a closed pipe), a file system that reports\n"
-               "     the loss only at close. The run stops at the first write that fails,\n"
-               "     with \"zovra-cli: standard output: \" and the reason on standard error.\n"
+               "  0  every file was analysed or, with --write-tags, already tagged; and\n"
+               "     with --write-tags its tags are written, already hold the values, or\n"
+               "     its format holds no tags (named \"not tagged\", not a failure)\n"
+               "  1  a file failed, a path named is missing, a path or folder could not be\n"
+               "     read, or with --write-tags a file was left alone\n"
                "  2  bad usage\n"
+               "  3  standard output could not be written or closed, so the results are\n"
+               "     not all there: a full disk, a reader that went away (a closed pipe),\n"
+               "     a file system that reports the loss only at close. The run stops at\n"
+               "     the first write that fails, with \"zovra-cli: standard output: \" and\n"
+               "     the reason on standard error.\n"
                "\n"
                "Examples:\n"
                "  $ zovra-cli ~/Music/Set > set.csv\n"

@@ -16,8 +16,8 @@ enum class Format {
     json,
 };
 
-// --bpm-range: tempos are folded by octaves into [low, high]; high >= 2 * low,
-// so that every tempo has a fold inside.
+// --bpm-range: tempos are doubled or halved into [low, high] where they can
+// be; a range narrower than an octave (160-200) may hold neither.
 struct BpmRange {
     double low;
     double high;
@@ -53,9 +53,6 @@ using Parsed = std::variant<Run, ShowHelp, ShowVersion, UsageError>;
 // short options may be bundled (-qj4) and take their value attached (-j4),
 // long ones after '=' (--jobs=4); after "--" everything is a path.
 Parsed parse(const QStringList& arguments);
-
-// Analyses at once when --jobs is not given: active cores minus 2, at least 2.
-int defaultJobs(int cores);
 
 // The one-line reminder printed after a usage error.
 QString usageLine();

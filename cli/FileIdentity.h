@@ -1,14 +1,15 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <sys/types.h>
 
 // What tells that a file is still the one that was analysed: the same inode
 // on the same device, with the same size and modification time. Taken before
-// the analysis reads the file and compared again just before its tags are
-// replaced, so that a file rewritten meanwhile (by a download finishing, a
+// the analysis reads the file and confirmed again at each step of replacing
+// its tags, so that a file rewritten meanwhile (by a download finishing, a
 // tag editor, a sync) is never overwritten with tags from its old content.
 struct FileIdentity {
     dev_t device = 0;
@@ -16,9 +17,12 @@ struct FileIdentity {
     off_t size = 0;
     timespec modified{};
 
-    // Links followed; nothing when the file cannot be looked at (the errno in `error`).
-    static std::optional<FileIdentity> of(const std::filesystem::path& path, int* error = nullptr);
     static FileIdentity of(const struct stat& status);
+
+    // Done when `now` (or the file at `path` now) is still this file;
+    // otherwise "changed since it was analysed", the one word for it.
+    Result<void, Failure> confirm(const struct stat& now) const;
+    Result<void, Failure> confirm(const std::filesystem::path& path) const;
 
     friend bool operator==(const FileIdentity& a, const FileIdentity& b)
     {

@@ -123,14 +123,34 @@ const char* reasonText(ZovraError error)
     return error == ZovraError::tooShort ? "too short" : "unreadable";
 }
 
-QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
+namespace {
+
+// The text for people, whose stray bytes show as U+FFFD, and the exact bytes
+// for programs: percent-decoding the URL after "file://" gives them.
+ObjectWriter startedWith(const QString& path)
 {
     ObjectWriter w;
-    // The text for people, whose stray bytes show as U+FFFD, and the exact
-    // bytes for programs: percent-decoding the URL after "file://" gives them.
     w.text("path", LocalPath::displayable(path).toUtf8()).text("url", LocalPath::toUrl(path).toEncoded());
+    return w;
+}
+
+} // namespace
+
+QByteArray notAnalysed(const QString& path, const char* state, const char* reason)
+{
+    ObjectWriter w = startedWith(path);
+    w.text("state", std::string(state)).text("reason", std::string(reason));
+    return w.finish();
+}
+
+QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::optional<double> bpmDetected,
+                const std::optional<std::string>& detail)
+{
+    ObjectWriter w = startedWith(path);
     if (!result.ok()) {
         w.text("state", std::string("failed")).text("reason", std::string(reasonKey(result.error())));
+        if (detail)
+            w.text("detail", *detail);
         return w.finish();
     }
     const TrackAnalysis& a = result.value();
@@ -140,8 +160,10 @@ QByteArray line(const QString& path, const Result<TrackAnalysis>& result)
         .number("keyStrength", a.keyStrength)
         .integer("altPitchClass", a.alt.pitchClass)
         .boolean("altIsMinor", a.alt.mode == Mode::minor)
-        .number("bpm", a.bpm)
-        .number("duration", a.duration)
+        .number("bpm", a.bpm);
+    if (bpmDetected)
+        w.number("bpmDetected", *bpmDetected);
+    w.number("duration", a.duration)
         .text("key", KeyNames::asciiShort(a.key))
         .text("altKey", KeyNames::asciiShort(a.alt))
         .text("wheel", KeyNames::wheelCode(a.key))

@@ -1,9 +1,11 @@
 #include "cli/ReplacementCopy.h"
 
+#include "cli/FileCopy.h"
 #include "files/LocalPath.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,44 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-// The whole file, through the kernel's copy where the file system has one,
-// through read and write where not. A file that ends early changed meanwhile.
-int copyAll(int from, int to, off_t size)
-{
-    off_t done = 0;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    while (done < size) {
-        ssize_t n = 0;
-        if (kernelCopy) {
-            n = ::copy_file_range(from, nullptr, to, nullptr, size_t(size - done), 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
-            buffer.resize(1 << 20);
-            n = ::read(from, buffer.data(), buffer.size());
-            for (ssize_t written = 0; n > 0 && written < n;) {
-                const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
-                if (w < 0 && errno != EINTR)
-                    return errno;
-                written += w < 0 ? 0 : w;
-            }
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ESTALE;
-        done += n;
-    }
-    return 0;
-}
 
 // The user's attributes and the access control list; the security
 // namespace belongs to the system's policy, which labels the new file itself.
@@ -83,70 +47,76 @@ int copyAttributes(int from, int to)
 
 } // namespace
 
-ReplacementCopy::ReplacementCopy(const std::filesystem::path& target, const FileIdentity& expected)
-    : m_target(target), m_expected(expected), m_file(LocalPath::fromFileSystem(target))
+ReplacementCopy::ReplacementCopy(std::filesystem::path target, const FileIdentity& expected, ReplacementFile file)
+    : m_target(std::move(target)),
+      m_expected(expected),
+      m_file(std::move(file)),
+      m_path(LocalPath::toFileSystem(m_file.temporaryPath()))
 {
-    if (!m_file.isOpen()) {
-        m_error = "no copy can be made beside it: " + m_file.errorString().toStdString();
-        return;
-    }
-    m_path = LocalPath::toFileSystem(m_file.temporaryPath());
-    const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
-        fail("cannot be read", errno);
-        return;
-    }
+}
+
+Result<ReplacementCopy, Failure> ReplacementCopy::make(const std::filesystem::path& target, const FileIdentity& expected)
+{
+    auto file = ReplacementFile::create(LocalPath::fromFileSystem(target));
+    if (!file)
+        return Failure{"no copy can be made beside it: " + file.error().reason};
+    ReplacementCopy copy(target, expected, std::move(file).value());
+    // Within the folder already open, not following a link; a fifo put in
+    // its place must not block the open.
+    auto from = FileDescriptor::openIn(copy.m_file.folder(), copy.m_file.targetName().constData(),
+                                       O_RDONLY | O_NONBLOCK);
+    if (!from)
+        return from.error().error == ELOOP ? Failure{"changed since it was analysed"}
+                                           : Failure::system("cannot be read", from.error().error);
+    copy.m_original = std::move(from).value();
     struct stat status {};
-    if (::fstat(from, &status) != 0 || !(FileIdentity::of(status) == expected))
-        m_error = "changed since it was analysed";
-    else if (const int error = copyAll(from, m_file.fd(), status.st_size); error != 0)
-        fail("copying it failed", error);
-    ::close(from);
+    if (::fstat(copy.m_original.get(), &status) != 0)
+        return Failure::system("cannot be looked at", errno);
+    if (auto same = expected.confirm(status); !same)
+        return same.error();
+    if (const int error = copyFileContents(copy.m_original.get(), copy.m_file.fd(), status.st_size); error != 0)
+        return Failure::system("copying it failed", error);
+    return copy;
 }
 
-std::string ReplacementCopy::fail(const std::string& what, int error)
+Result<void, Failure> ReplacementCopy::commit()
 {
-    m_error = reason(what, error);
-    return m_error;
-}
-
-std::string ReplacementCopy::commit()
-{
-    if (!m_error.empty())
-        return m_error;
     const int fd = m_file.fd();
-    const int from = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return fail("cannot be read", errno);
     struct stat status {};
-    const bool same = ::fstat(from, &status) == 0 && FileIdentity::of(status) == m_expected;
-    const int attributesError = same ? copyAttributes(from, fd) : 0;
-    ::close(from);
-    if (!same)
-        return m_error = "changed since it was analysed";
-    if (attributesError != 0)
-        return fail("its extended attributes cannot be kept", attributesError);
+    if (::fstat(m_original.get(), &status) != 0)
+        return Failure::system("cannot be looked at", errno);
+    if (auto same = m_expected.confirm(status); !same)
+        return same.error();
+    if (const int error = copyAttributes(m_original.get(), fd); error != 0)
+        return Failure::system("its extended attributes cannot be kept", error);
     // The owner first: changing it clears the set-id bits that fchmod restores.
     if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid())
         && ::fchown(fd, status.st_uid, status.st_gid) != 0)
-        return fail("its owner cannot be kept", errno);
+        return Failure::system("its owner cannot be kept", errno);
     if (::fchmod(fd, status.st_mode & 07777) != 0)
-        return fail("its permissions cannot be kept", errno);
+        return Failure::system("its permissions cannot be kept", errno);
     // Written through before the last look at the original, so that the
     // commit's own sync is quick and the window before the rename short.
     if (::fsync(fd) != 0)
-        return fail("the new copy could not be written through", errno);
+        return Failure::system("the new copy could not be written through", errno);
     struct stat copy {};
     if (::fstat(fd, &copy) != 0)
-        return fail("the new copy cannot be looked at", errno);
-    if (const auto now = FileIdentity::of(m_target); !now || !(*now == m_expected))
-        return m_error = "changed since it was analysed";
-    if (m_file.commit())
+        return Failure::system("the new copy cannot be looked at", errno);
+    std::optional<Failure> refused;
+    const auto committed = m_file.commit([&](const struct stat& now) {
+        auto same = m_expected.confirm(now);
+        if (!same)
+            refused = same.error();
+        return same;
+    });
+    if (committed)
         return {};
-    const auto now = FileIdentity::of(m_target);
-    m_replaced = now && now->device == copy.st_dev && now->inode == copy.st_ino;
-    m_error = (m_replaced ? "the new tags are in place, but not known to be on the disk: "
-                          : "the new copy could not take its place: ")
-              + m_file.errorString().toStdString();
-    return m_error;
+    if (refused)
+        return *refused;
+    struct stat now {};
+    m_replaced = ::fstatat(m_file.folder(), m_file.targetName().constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+                 && now.st_dev == copy.st_dev && now.st_ino == copy.st_ino;
+    return Failure{(m_replaced ? "the new tags are in place, but not known to be on the disk: "
+                               : "the new copy could not take its place: ")
+                   + committed.error().reason};
 }

@@ -1,22 +1,27 @@
 #include "cli/TagFile.h"
 
+#include "cli/DescriptorStream.h"
+#include "cli/Mp4AtomCheck.h"
 #include "files/AudioFormats.h"
+#include "files/FileDescriptor.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 
 #include <fcntl.h>
@@ -31,31 +36,29 @@ using Span = TagFile::Span;
 std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
 TagLib::String text(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
 
-// Reads a file's raw bytes where TagLib keeps the layout to itself.
+// Reads a file's raw bytes where TagLib keeps the layout to itself. A file
+// that cannot be opened or read reads as empty, which no layout accepts.
 class RawFile {
 public:
-    explicit RawFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~RawFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
+    explicit RawFile(const FileDescriptor& fd) : m_fd(fd) {}
 
-    std::int64_t size() const { return m_fd < 0 ? -1 : std::int64_t(::lseek(m_fd, 0, SEEK_END)); }
+    std::int64_t size() const
+    {
+        const auto size = m_fd.size();
+        return size ? std::int64_t(size.value()) : -1;
+    }
 
     // `count` bytes at `offset`, or fewer at the end of the file.
     std::string read(std::int64_t offset, std::size_t count) const
     {
         std::string bytes(count, '\0');
-        const ssize_t got = m_fd < 0 ? -1 : ::pread(m_fd, bytes.data(), count, off_t(offset));
-        bytes.resize(got < 0 ? 0 : std::size_t(got));
+        const auto got = m_fd.preadFully(bytes.data(), count, off_t(offset));
+        bytes.resize(got ? got.value() : 0);
         return bytes;
     }
 
 private:
-    int m_fd;
+    const FileDescriptor& m_fd;
 };
 
 std::uint64_t bigEndian(const std::string& bytes, std::size_t at, std::size_t count)
@@ -144,7 +147,13 @@ private:
 
 class MpegTagFile final : public Id3TagFile {
 public:
-    explicit MpegTagFile(const std::filesystem::path& path) : Id3TagFile(path), m_file(path.c_str())
+    explicit MpegTagFile(std::unique_ptr<DescriptorStream> s)
+        : Id3TagFile(std::move(s)),
+#if TAGLIB_MAJOR_VERSION >= 2
+          m_file(&stream())
+#else
+          m_file(&stream(), TagLib::ID3v2::FrameFactory::instance())
+#endif
     {
         m_hadTag = m_file.hasID3v2Tag();
         m_file.ID3v2Tag(true);
@@ -158,16 +167,16 @@ public:
                            TagLib::File::DoNotDuplicate);
     }
 
-    std::optional<std::string> unsafeToRewrite() override
+    Result<void, Failure> safeToRewrite() override
     {
         // TagLib replaces the bytes the tag's header claims. Audio must begin
         // right there; if it begins later, the claim may cover audio frames.
         if (!m_hadTag)
-            return std::nullopt;
+            return {};
         const auto tagEnd = std::int64_t(m_file.ID3v2Tag()->header()->completeTagSize());
-        if (RawFile(m_path).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
-            return "its ID3v2 tag does not end where the audio begins";
-        return std::nullopt;
+        if (RawFile(descriptor()).read(0, 3) != "ID3" || std::int64_t(m_file.firstFrameOffset()) != tagEnd)
+            return Failure{"its ID3v2 tag does not end where the audio begins"};
+        return {};
     }
 
     std::optional<std::vector<Span>> audioSpans() override
@@ -175,7 +184,7 @@ public:
         // From the first frame to the end: ID3v1 and APE tags at the end are
         // not rewritten either.
         const std::int64_t first = m_file.firstFrameOffset();
-        const std::int64_t size = RawFile(m_path).size();
+        const std::int64_t size = RawFile(descriptor()).size();
         if (first < 0 || size < first)
             return std::nullopt;
         return std::vector<Span>{{first, size - first}};
@@ -196,8 +205,8 @@ private:
 template <class RiffFile>
 class RiffTagFile final : public Id3TagFile {
 public:
-    RiffTagFile(const std::filesystem::path& path, const char* audioChunk)
-        : Id3TagFile(path), m_file(path.c_str()), m_audioChunk(audioChunk), m_hadTag(m_file.hasID3v2Tag())
+    RiffTagFile(std::unique_ptr<DescriptorStream> s, const char* audioChunk)
+        : Id3TagFile(std::move(s)), m_file(&stream()), m_audioChunk(audioChunk), m_hadTag(m_file.hasID3v2Tag())
     {
     }
     bool valid() const { return m_file.isValid() && m_file.id3(); }
@@ -216,7 +225,7 @@ private:
     // The chunk table is only open to subclasses.
     class File : public RiffFile {
     public:
-        explicit File(const char* name) : RiffFile(name) {}
+        explicit File(TagLib::IOStream* stream) : RiffFile(stream) {}
 
         std::optional<std::vector<Span>> chunkSpans(const char* chunk) const
         {
@@ -262,7 +271,15 @@ bool RiffTagFile<TagLib::RIFF::AIFF::File>::File::saveTag(TagLib::ID3v2::Version
 
 class FlacTagFile final : public TagFile {
 public:
-    explicit FlacTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit FlacTagFile(std::unique_ptr<DescriptorStream> s)
+        : TagFile(std::move(s)),
+#if TAGLIB_MAJOR_VERSION >= 2
+          m_file(&stream())
+#else
+          m_file(&stream(), TagLib::ID3v2::FrameFactory::instance())
+#endif
+    {
+    }
     bool valid() const { return m_file.isValid(); }
 
     std::string name(Field field) const override
@@ -296,7 +313,7 @@ public:
     {
         // Walks the metadata blocks' headers (a last-block bit and a 24-bit
         // length each) after "fLaC", behind an ID3v2 tag if there is one.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::int64_t at = 0;
         const std::string id3 = raw.read(0, 10);
@@ -331,7 +348,7 @@ private:
 template <class OggFile, int headerPackets>
 class OggTagFile final : public TagFile {
 public:
-    explicit OggTagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit OggTagFile(std::unique_ptr<DescriptorStream> s) : TagFile(std::move(s)), m_file(&stream()) {}
     bool valid() const { return m_file.isValid() && m_file.tag(); }
 
     std::string name(Field field) const override
@@ -367,7 +384,7 @@ public:
         // Each page: "OggS", version, type, granule (8), serial, sequence,
         // checksum (4 each), a segment count and the segments' lengths; a
         // length below 255 ends a packet.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::vector<Span> spans;
         int packetsEnded = 0;
@@ -413,7 +430,7 @@ private:
 
 class Mp4TagFile final : public TagFile {
 public:
-    explicit Mp4TagFile(const std::filesystem::path& path) : TagFile(path), m_file(path.c_str()) {}
+    explicit Mp4TagFile(std::unique_ptr<DescriptorStream> s) : TagFile(std::move(s)), m_file(&stream()) {}
     bool valid() const { return m_file.isValid() && m_file.tag(); }
 
     std::string name(Field field) const override
@@ -455,7 +472,7 @@ public:
     {
         // The media data boxes at the top level: a 32-bit size and a type
         // each, size 1 meaning a 64-bit size follows, 0 meaning to the end.
-        const RawFile raw(m_path);
+        const RawFile raw(descriptor());
         const std::int64_t size = raw.size();
         std::vector<Span> spans;
         for (std::int64_t at = 0; at < size;) {
@@ -491,13 +508,15 @@ private:
     TagLib::MP4::File m_file;
 };
 
+Failure notOfItsFormat() { return Failure{"TagLib cannot read it as the format its name says"}; }
+
 template <class Concrete, class... Args>
-std::unique_ptr<TagFile> openValid(const std::filesystem::path& path, Args... args)
+Result<std::unique_ptr<TagFile>, Failure> openValid(std::unique_ptr<DescriptorStream> stream, Args... args)
 {
-    auto file = std::make_unique<Concrete>(path, args...);
+    auto file = std::make_unique<Concrete>(std::move(stream), args...);
     if (!file->valid())
-        return nullptr;
-    return file;
+        return notOfItsFormat();
+    return std::unique_ptr<TagFile>(std::move(file));
 }
 
 } // namespace
@@ -519,43 +538,64 @@ TagFile::Format TagFile::formatOf(const std::filesystem::path& path)
     return Format::none;
 }
 
-std::unique_ptr<TagFile> TagFile::open(const std::filesystem::path& path, Format format)
+Result<std::unique_ptr<TagFile>, Failure> TagFile::open(const std::filesystem::path& path, Format format)
 {
+    // Non-blocking, so that a fifo under an audio name cannot hang the look.
+    auto fd = FileDescriptor::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (!fd)
+        return Failure::system("cannot be read", fd.error().error);
+    return open(fd.value().get(), format, Access::readOnly);
+}
+
+Result<std::unique_ptr<TagFile>, Failure> TagFile::open(int fd, Format format, Access access)
+{
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return Failure::system("cannot be read", errno);
+    auto stream = std::make_unique<DescriptorStream>(FileDescriptor(own), access == Access::readWrite);
+    if (format == Format::mp4)
+        if (auto safe = Mp4AtomCheck::check(stream->descriptor()); !safe)
+            return safe.error();
     // The content must be what the name says: an ID3 tag written into a file
     // that is really another format would break it.
-    {
-        TagLib::FileStream stream(path.c_str(), true);
-        if (!stream.isOpen())
-            return nullptr;
-        const bool supported = [&] {
-            switch (format) {
-            case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(&stream);
-            case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(&stream);
-            case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(&stream);
-            case Format::flac: return TagLib::FLAC::File::isSupported(&stream);
-            case Format::ogg:
-                return TagLib::Ogg::Vorbis::File::isSupported(&stream) || TagLib::Ogg::Opus::File::isSupported(&stream);
-            case Format::mp4: return TagLib::MP4::File::isSupported(&stream);
-            case Format::none: return false;
-            }
-            return false;
-        }();
-        if (!supported)
-            return nullptr;
-    }
+    const bool supported = [&] {
+        switch (format) {
+        case Format::id3Mpeg: return TagLib::MPEG::File::isSupported(stream.get());
+        case Format::id3Wav: return TagLib::RIFF::WAV::File::isSupported(stream.get());
+        case Format::id3Aiff: return TagLib::RIFF::AIFF::File::isSupported(stream.get());
+        case Format::flac: return TagLib::FLAC::File::isSupported(stream.get());
+        case Format::ogg:
+            return TagLib::Ogg::Vorbis::File::isSupported(stream.get()) || TagLib::Ogg::Opus::File::isSupported(stream.get());
+        case Format::mp4: return TagLib::MP4::File::isSupported(stream.get());
+        case Format::none: return false;
+        }
+        return false;
+    }();
+    if (!supported)
+        return notOfItsFormat();
+    stream->seek(0);
     switch (format) {
-    case Format::id3Mpeg: return openValid<MpegTagFile>(path);
-    case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(path, "data");
-    case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(path, "SSND");
-    case Format::flac: return openValid<FlacTagFile>(path);
+    case Format::id3Mpeg: return openValid<MpegTagFile>(std::move(stream));
+    case Format::id3Wav: return openValid<RiffTagFile<TagLib::RIFF::WAV::File>>(std::move(stream), "data");
+    case Format::id3Aiff: return openValid<RiffTagFile<TagLib::RIFF::AIFF::File>>(std::move(stream), "SSND");
+    case Format::flac: return openValid<FlacTagFile>(std::move(stream));
     case Format::ogg: {
-        TagLib::FileStream stream(path.c_str(), true);
-        if (TagLib::Ogg::Vorbis::File::isSupported(&stream))
-            return openValid<OggTagFile<TagLib::Ogg::Vorbis::File, 3>>(path);
-        return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(path);
+        const bool vorbis = TagLib::Ogg::Vorbis::File::isSupported(stream.get());
+        stream->seek(0);
+        if (vorbis)
+            return openValid<OggTagFile<TagLib::Ogg::Vorbis::File, 3>>(std::move(stream));
+        return openValid<OggTagFile<TagLib::Ogg::Opus::File, 2>>(std::move(stream));
     }
-    case Format::mp4: return openValid<Mp4TagFile>(path);
-    case Format::none: return nullptr;
+    case Format::mp4: return openValid<Mp4TagFile>(std::move(stream));
+    case Format::none: break;
     }
-    return nullptr;
+    return notOfItsFormat();
 }
+
+TagFile::TagFile(std::unique_ptr<DescriptorStream> stream) : m_stream(std::move(stream)) {}
+
+TagFile::~TagFile() = default;
+
+const FileDescriptor& TagFile::descriptor() const { return m_stream->descriptor(); }
+
+int TagFile::ioError() const { return m_stream->firstError(); }

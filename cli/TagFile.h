@@ -1,11 +1,16 @@
 #pragma once
 
+#include "files/Failure.h"
+#include "files/FileDescriptor.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class DescriptorStream;
 
 // One audio file's tags through TagLib, the same three fields for every
 // format that has them, plus what the tag writer needs to check a rewrite:
@@ -47,11 +52,22 @@ public:
     // ogg stands for Ogg Vorbis and Ogg Opus, which open() tells apart.
     static Format formatOf(const std::filesystem::path& path);
 
-    // Nothing when the content is not of `format` (whatever its name says) or
-    // TagLib finds it invalid. `format` is not none.
-    static std::unique_ptr<TagFile> open(const std::filesystem::path& path, Format format);
+    enum class Access {
+        readOnly,
+        readWrite,
+    };
 
-    virtual ~TagFile() = default;
+    // Fails when the content is not of `format` (whatever its name says),
+    // TagLib finds it invalid, or TagLib could not parse it safely (an MP4
+    // file's atoms nested too deep, or tables larger than their atoms).
+    // `format` is not none. The path is opened once, read-only; TagLib
+    // reads through that descriptor.
+    static Result<std::unique_ptr<TagFile>, Failure> open(const std::filesystem::path& path, Format format);
+    // The same through the caller's own descriptor `fd` (which TagLib reads
+    // and, with readWrite, writes through a duplicate of it, never by a name).
+    static Result<std::unique_ptr<TagFile>, Failure> open(int fd, Format format, Access access);
+
+    virtual ~TagFile();
 
     // The field's name as the format spells it, for messages.
     virtual std::string name(Field field) const = 0;
@@ -60,11 +76,14 @@ public:
     virtual void set(Field field, const std::string& value) = 0;
     // Writes the changed tag into the file; false when TagLib failed.
     virtual bool save() = 0;
+    // The errno of the first read or write of the file that failed, 0 when
+    // none did: TagLib's save() can say true after a write failed.
+    int ioError() const;
 
-    // Why rewriting this file's tags could lose audio, if it could (for
-    // example an ID3v2 tag whose stated size reaches past where the audio
-    // starts); nothing when it is safe.
-    virtual std::optional<std::string> unsafeToRewrite() { return std::nullopt; }
+    // Fails, saying why, when rewriting this file's tags could lose audio
+    // (for example an ID3v2 tag whose stated size reaches past where the
+    // audio starts).
+    virtual Result<void, Failure> safeToRewrite() { return {}; }
 
     // The byte runs that hold the audio, in order, which a rewrite of the
     // tags must leave exactly as they are; nothing when they cannot be found.
@@ -73,6 +92,11 @@ public:
     virtual std::optional<AudioProperties> properties() const = 0;
 
 protected:
-    explicit TagFile(std::filesystem::path path) : m_path(std::move(path)) {}
-    const std::filesystem::path m_path;
+    explicit TagFile(std::unique_ptr<DescriptorStream> stream);
+    // Declared before the TagLib file of each subclass, so destroyed after it.
+    DescriptorStream& stream() const { return *m_stream; }
+    const FileDescriptor& descriptor() const;
+
+private:
+    std::unique_ptr<DescriptorStream> m_stream;
 };

@@ -9,12 +9,14 @@ namespace TagValues {
 Wanted from(const TrackAnalysis& analysis, KeyFormat format)
 {
     Wanted wanted;
-    wanted.key = format == KeyFormat::wheel ? KeyNames::wheelCode(analysis.key) : KeyNames::tagName(analysis.key);
+    const bool tonal = analysis.keyStrength >= minTonalStrength;
+    if (tonal)
+        wanted.key = format == KeyFormat::wheel ? KeyNames::wheelCode(analysis.key) : KeyNames::tagName(analysis.key);
     // The ID3 tempo frame holds a whole number; the other formats get the same.
     const long rounded = std::lround(analysis.bpm);
     if (analysis.bpm > 0 && rounded > 0)
         wanted.bpm = std::to_string(rounded);
-    if (format == KeyFormat::both)
+    if (format == KeyFormat::both && tonal)
         wanted.wheelComment = KeyNames::wheelCode(analysis.key);
     return wanted;
 }

@@ -17,10 +17,17 @@ enum class KeyFormat {
 };
 
 struct Wanted {
-    std::string key;
+    std::optional<std::string> key;          // none when the file holds no tonal content
     std::optional<std::string> bpm;          // whole number; none when no tempo was found
     std::optional<std::string> wheelComment; // only with KeyFormat::both
 };
+
+// Below this key strength a file holds no tonal content and gets no key.
+// Digital silence leaves every key tied at half the minor keys' bias, 0.045;
+// the weakest musical signal measured, a lone tritone, gives 0.23. Noise
+// cannot be told from music by the strength (pink noise reaches 1.0), so it
+// keeps the key it was given.
+inline constexpr double minTonalStrength = 0.1;
 
 Wanted from(const TrackAnalysis& analysis, KeyFormat format);
 

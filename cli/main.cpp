@@ -2,6 +2,7 @@
 #include "cli/ProgressLineDrawing.h"
 #include "engine/Analyze.h"
 #include "files/LocalPath.h"
+#include "files/PendingTemporaries.h"
 
 #include <QThread>
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     // any lost output, instead of killing the process without a word. Set
     // here, before any thread starts, whatever the disposition inherited.
     std::signal(SIGPIPE, SIG_IGN);
+    // An interrupted --write-tags leaves no copy beside the file it was
+    // writing; the file itself is then as it was.
+    PendingTemporaries::removeOnInterrupt();
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto decodedBefore = Engine::decode(path);
     const TagValues::Wanted wanted{"F#m", "128", "11A"};
 
-    const TagWriter::Outcome outcome = TagWriter::write(path, wanted, FileIdentity::of(path).value(), false);
+    const TagWriter::Outcome outcome = TagWriter::write(TagWriter::inspect(path), wanted, {.overwrite = true});
     check(std::distance(std::filesystem::directory_iterator(FuzzInputFile::folder()),
                         std::filesystem::directory_iterator())
               == 1,
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(outcome.reason.empty(), "a written file is on the disk");
     const auto file = TagFile::open(path, TagFile::formatOf(path));
-    check(file && file->get(TagFile::Field::key) == wanted.key && file->get(TagFile::Field::bpm) == *wanted.bpm,
+    check(file && file.value()->get(TagFile::Field::key) == wanted.key && file.value()->get(TagFile::Field::bpm) == *wanted.bpm,
           "a written file reads back its values");
     const auto decodedAfter = Engine::decode(path);
     check(decodedBefore.ok() == decodedAfter.ok(), "a written file decodes as before");

@@ -11,7 +11,7 @@ void ExportWriter::write(const QString& path, QByteArray contents, std::function
     auto succeeded = std::make_shared<bool>(false);
     BackgroundWork::run(
         BackgroundWork::Lane::exports,
-        [path, contents = std::move(contents), succeeded] { *succeeded = replaceFileContents(path, contents); },
+        [path, contents = std::move(contents), succeeded] { *succeeded = replaceFileContents(path, contents).ok(); },
         [succeeded, written = std::move(written)] { written(*succeeded); });
 }
 

@@ -4,6 +4,7 @@
 #include "files/AudioFiles.h"
 #include "files/CsvFormat.h"
 #include "files/LocalPath.h"
+#include "files/AnalysisWorkers.h"
 
 #include <QPointer>
 #include <QThread>
@@ -57,11 +58,7 @@ void Store::stopAnalyses()
     m_analysisStops.clear();
 }
 
-int Store::queueWidthFor(int cores)
-{
-    // Two cores stay free for the window and the rest of the desktop.
-    return std::max(2, cores - 2);
-}
+int Store::queueWidthFor(int cores) { return AnalysisWorkers::defaultCount(cores); }
 
 int Store::queueWidth() const
 {

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <ctime>
+
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <pty.h>
@@ -306,7 +308,7 @@ TEST_F(CliBinary, LostOutputIsAFailure)
     for (const Case& c : cases) {
         for (const char* format : {"--csv", "--json"}) {
             const Outcome o = runCli({format, fixture().path("odd")}, c.standardOutput);
-            EXPECT_EQ(o.status, 1) << c.what << ' ' << format;
+            EXPECT_EQ(o.status, 3) << c.what << ' ' << format;
             EXPECT_TRUE(o.err.endsWith(QByteArray("zovra-cli: standard output: ") + c.reason + '\n'))
                 << c.what << ' ' << format << ": " << o.err.toStdString();
         }
@@ -330,7 +332,7 @@ TEST_F(CliBinary, FailedCloseOfTheOutputFileIsAFailure)
             ::dup2(fd, STDOUT_FILENO);
             ::close(fd); // fails too, and standard output stays open
         });
-        EXPECT_EQ(o.status, 1) << format;
+        EXPECT_EQ(o.status, 3) << format;
         EXPECT_EQ(o.err, "zovra-cli: standard output: Input/output error\n") << format;
     }
 }
@@ -365,9 +367,9 @@ TEST_F(CliBinary, FoldersThatCannotBeReadAreNamedAndFail)
 }
 
 // The whole run: results on standard output as without tags, each file's
-// changes on standard error, status 1 for a format without tags, and a second
-// run that finds nothing to change.
-TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
+// changes on standard error, a format without tags named but not a failure,
+// and a second run that finds nothing to change.
+TEST_F(CliBinary, WriteTagsReportsEachFileAndNamesFormatsWithoutTags)
 {
     QTemporaryDir dir;
     const QString flac = dir.filePath("am.flac");
@@ -377,7 +379,7 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
                                       + "-c:a aac" + std::filesystem::path(aac.toStdString())));
 
     const Outcome dry = runCli({"--write-tags", "--key-format", "both", "--dry-run", dir.path()});
-    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.status, 0);
     // sox leaves its own comment ("Processed by SoX"), which stays.
     EXPECT_EQ(dry.err, "zovra-cli: " + aac.toUtf8() + ": not tagged: format has no tag block TagLib writes\n"
                                                       "zovra-cli: "
@@ -396,6 +398,173 @@ TEST_F(CliBinary, WriteTagsReportsEachFileAndFailsForFormatsWithoutTags)
     const Outcome again = runCli({"--write-tags", "--key-format", "wheel", "--quiet", flac});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");
+}
+
+// The key and tempo a FLAC file's Vorbis comments hold, as ffprobe reads them.
+QString flacKeyAndTempo(const QString& file)
+{
+    QStringList values;
+    const std::filesystem::path printed = file.toStdString() + ".probed";
+    for (const char* field : {"INITIALKEY", "BPM"}) {
+        EXPECT_TRUE(runTool("ffprobe", ToolArguments("-v error -show_entries") + ToolArguments::whole(std::string("format_tags=") + field) + "-of compact=p=0:nk=1" + std::filesystem::path(file.toStdString()),
+                            printed));
+        QFile out(QString::fromStdString(printed.string()));
+        values << (out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()).trimmed() : QString());
+        out.remove();
+    }
+    return values.join('|');
+}
+
+// A key or tempo the user set stays unless --overwrite; a file holding both
+// is not analysed again, and its JSON line says so.
+TEST_F(CliBinary, WriteTagsKeepsWhatTheUserSetAndSkipsFilesAlreadyTagged)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("keyed.flac");
+    ASSERT_TRUE(runTool("ffmpeg", ToolArguments("-nostdin -v error -i")
+                                      + std::filesystem::path(fixture().path(".signals/am.flac").toStdString())
+                                      + "-c copy -metadata INITIALKEY=2A" + std::filesystem::path(flac.toStdString())));
+
+    const Outcome filled = runCli({"--write-tags", flac});
+    EXPECT_EQ(filled.status, 0);
+    EXPECT_EQ(filled.err, "zovra-cli: " + flac.toUtf8() + ": kept INITIALKEY \"2A\" (--overwrite replaces it)\n"
+                                                          "zovra-cli: "
+                              + flac.toUtf8() + ": tags written: BPM \"\" -> \"120\"\n");
+    EXPECT_EQ(flacKeyAndTempo(flac), "2A|120");
+
+    const Outcome json = runCli({"--write-tags", "--json", flac});
+    EXPECT_EQ(json.status, 0);
+    const QJsonObject line = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(line["state"].toString(), "skipped");
+    EXPECT_EQ(line["reason"].toString(), "already tagged");
+    EXPECT_FALSE(line.contains("bpm")) << "it was analysed";
+    EXPECT_EQ(json.err, "zovra-cli: " + flac.toUtf8()
+                            + ": already tagged, not analysed: INITIALKEY \"2A\", BPM \"120\" (--overwrite replaces them)\n");
+    const Outcome csv = runCli({"--write-tags", "--quiet", flac});
+    EXPECT_EQ(csv.out.count('\n'), 1) << "the header only: " << csv.out.toStdString();
+    EXPECT_EQ(csv.err, "");
+
+    const Outcome overwritten = runCli({"--write-tags", "--overwrite", flac});
+    EXPECT_EQ(overwritten.status, 0);
+    EXPECT_EQ(overwritten.err, "zovra-cli: " + flac.toUtf8() + ": tags written: INITIALKEY \"2A\" -> \"Am\"\n");
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|120");
+}
+
+// 120 BPM brought into 130-260 is 240 everywhere the tempo shows; JSON keeps
+// the tempo found beside it.
+TEST_F(CliBinary, BpmRangeFoldsTheTempoInEveryOutputAndKeepsTheDetectedOne)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+
+    const QJsonObject plain = QJsonDocument::fromJson(runCli({"--json", flac}).out).object();
+    EXPECT_FALSE(plain.contains("bpmDetected"));
+    const double found = plain["bpm"].toDouble();
+    ASSERT_NEAR(found, 120, 1);
+
+    const QJsonObject folded = QJsonDocument::fromJson(runCli({"--json", "--bpm-range", "130-260", flac}).out).object();
+    EXPECT_DOUBLE_EQ(folded["bpm"].toDouble(), 2 * found);
+    EXPECT_DOUBLE_EQ(folded["bpmDetected"].toDouble(), found);
+    EXPECT_EQ(folded["bpmText"].toString(), "240");
+
+    const Outcome csv = runCli({"--bpm-range=130-260", "--write-tags", flac});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.split('\n').value(1).split(',').value(3), "240") << csv.out.toStdString();
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|240");
+}
+
+// Digital silence has no key to write: the tag writer says so and writes
+// none, while the results keep the analysis as it is.
+TEST_F(CliBinary, WriteTagsWritesNoKeyForSilence)
+{
+    QTemporaryDir dir;
+    const QString silence = dir.filePath("silence.flac");
+    const QString music = dir.filePath("music.flac");
+    ASSERT_TRUE(runTool("sox", ToolArguments("-n -r 44100 -c 2") + std::filesystem::path(silence.toStdString())
+                                   + "trim 0 10"));
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), music));
+
+    const Outcome o = runCli({"--write-tags", "--json", silence, music});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.contains(silence.toUtf8() + ": note: no key written: it holds no tonal content\n")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains(silence.toUtf8() + ": tags")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(music.toUtf8() + ": tags written: INITIALKEY")) << o.err.toStdString();
+    const QList<QByteArray> lines = o.out.split('\n');
+    const QJsonObject silent = QJsonDocument::fromJson(lines.value(0)).object();
+    EXPECT_EQ(silent["state"].toString(), "done");
+    EXPECT_FALSE(silent["key"].toString().isEmpty()) << "the results keep the analysis";
+    EXPECT_EQ(flacKeyAndTempo(silence), "|");
+    EXPECT_EQ(flacKeyAndTempo(music), "Am|120");
+}
+
+// A copy a killed run left beside a file is removed by the next run that
+// writes into that folder, and named.
+TEST_F(CliBinary, WriteTagsRemovesTheCopyAKilledRunLeft)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+    const QString leftover = dir.filePath(".am.flac.zovra-x1Y2z3.tmp");
+    ASSERT_TRUE(QFile::copy(flac, leftover));
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), longAgo, 0), 0);
+
+    const Outcome o = runCli({"--write-tags", flac});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.startsWith("zovra-cli: " + leftover.toUtf8() + ": removed, a copy left by an interrupted run\n"))
+        << o.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"am.flac"});
+}
+
+// A file that cannot be opened is named with the system's reason, on
+// standard error and in its JSON line.
+TEST_F(CliBinary, AFileThatCannotBeOpenedSaysTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString locked = dir.filePath("locked.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), locked));
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    // Root opens anything; the run then goes as nobody, the owner of nothing here.
+    const auto asSomeoneElse = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(97);
+    };
+    const Outcome o = runCli({"--json", locked}, asSomeoneElse);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "zovra-cli: " + locked.toUtf8() + ": cannot be opened: Permission denied\n");
+    const QJsonObject line = QJsonDocument::fromJson(o.out).object();
+    EXPECT_EQ(line["state"].toString(), "failed");
+    EXPECT_EQ(line["reason"].toString(), "unreadable");
+    EXPECT_EQ(line["detail"].toString(), "Permission denied");
+}
+
+// A file whose MP4 atoms nest 60,000 deep ran TagLib's recursive parser out
+// of stack and ended the whole run; it is refused before TagLib parses it,
+// named, and every other file is still tagged.
+TEST_F(CliBinary, WriteTagsGoesOnPastAFileTagLibCannotParse)
+{
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("am.flac");
+    ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), flac));
+    const auto bigEndian = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    constexpr quint32 depth = 60'000;
+    QByteArray nested = bigEndian(20) + "ftypM4A " + bigEndian(0) + "M4A ";
+    for (quint32 level = 0; level < depth; ++level)
+        nested += bigEndian(8 * (depth - level)) + "moov";
+    QFile file(dir.filePath("nested.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(nested);
+    file.close();
+
+    const Outcome o = runCli({"--write-tags", "--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains(file.fileName().toUtf8() + ": ")) << o.err.toStdString();
+    EXPECT_EQ(flacKeyAndTempo(flac), "Am|120");
 }
 
 } // namespace

@@ -12,9 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -392,7 +399,7 @@ TEST_F(CliCommandTest, ExitStatusTellsSuccessFailureAndBadUsage)
     }
 }
 
-TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
+TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndAStatusOfItsOwn)
 {
     QStringList many;
     for (int i = 1; i <= 40; ++i)
@@ -414,7 +421,7 @@ TEST_F(CliCommandTest, FirstFailedWriteEndsTheRunWithItsReasonAndStatus1)
     for (const Case& c : cases) {
         const std::string name = c.args.join(' ').toStdString() + " / write " + std::to_string(c.failingWrite);
         const Outcome o = runCli(c.args, false, c.failingWrite);
-        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_EQ(o.status, 3) << name;
         EXPECT_TRUE(o.out.startsWith(c.outStartsWith)) << name << ": " << o.out.toStdString();
         EXPECT_EQ(o.err, reason) << name;
         EXPECT_LT(o.analysed, 20) << name << ": the run went on";
@@ -442,7 +449,7 @@ TEST_F(CliCommandTest, FailedCloseOfStandardOutputIsAFailure)
     for (const Case& c : cases) {
         const std::string name = c.args.join(' ').toStdString() + " / write " + std::to_string(c.failingWrite);
         const Outcome o = runCli(c.args, false, c.failingWrite, EIO);
-        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_EQ(o.status, 3) << name;
         EXPECT_EQ(o.err, QByteArray("zovra-cli: standard output: ") + c.reason + '\n') << name;
         if (c.failingWrite < 0) {
             EXPECT_EQ(o.out, runCli(c.args).out) << name << ": everything was written first";
@@ -482,7 +489,8 @@ TEST_F(CliCommandTest, ProgressLineOnlyOnATerminalAndNeverWithQuiet)
 
     EXPECT_TRUE(terminal.err.contains("\r3/3 files")) << terminal.err.toStdString();
     EXPECT_TRUE(terminal.err.contains("2 short.wav: too short\n"));
-    EXPECT_TRUE(terminal.err.endsWith("\r\x1b[K")) << "the line is cleared at the end";
+    // The line is cleared at the end, and the run summed up.
+    EXPECT_TRUE(terminal.err.endsWith("\r\x1b[Kzovra-cli: 2 analysed, 1 failed\n")) << terminal.err.toStdString();
     EXPECT_FALSE(terminal.err.contains("\x1b[?25")) << "the cursor is never hidden, so never left hidden";
 }
 
@@ -510,6 +518,59 @@ TEST_F(CliCommandTest, WriteTagsLeavesAloneFilesThatChangedOrAreNotAudio)
                          + root() + "/grows.mp3: left alone: changed since it was analysed\n");
     EXPECT_EQ(QFileInfo(path("grows.mp3")).size(), 4) << "only the stand-in's own append";
     EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a copy stayed behind";
+}
+
+// The analyses run at nice 10, as the window's do, so that a DJ program
+// playing meanwhile keeps the processor; the thread that prints does not.
+TEST_F(CliCommandTest, AnalysesRunBelowNormalPriority)
+{
+    make({"a.wav", "b.wav", "c.wav"});
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    std::mutex mutex;
+    std::vector<int> seen;
+    const auto analyse = [&](const QString& path) {
+        const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        const std::lock_guard lock(mutex);
+        seen.push_back(nice);
+        return standIn(path);
+    };
+    CliCommand::Console console;
+    console.out = [](const QByteArray&) { return 0; };
+    console.closeOut = [] { return 0; };
+    console.err = [](const QByteArray&) {};
+    console.cores = 4;
+    console.seconds = [] { return 0.0; };
+    EXPECT_EQ(CliCommand::run({"--jobs", "2", m_root}, analyse, console), CliCommand::ExitStatus::allAnalysed);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const int nice : seen)
+        EXPECT_GE(nice, std::max(before, 10));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before) << "the main thread was lowered";
+}
+
+// A JSON consumer sees every path's fate: each named or found path that
+// gives no result has a line of its own, with its state and reason.
+TEST_F(CliCommandTest, JsonHasALineForEveryPathThatGivesNoResult)
+{
+    make({"set/1.wav", "set/2 broken.wav", "notes.txt"});
+    ASSERT_EQ(::mkfifo((m_root + "/set/pipe.wav").toUtf8().constData(), 0644), 0);
+    const Outcome o = runCli({"--json", m_root + "/set", m_root + "/notes.txt", m_root + "/gone.mp3"});
+    EXPECT_EQ(o.status, 1);
+
+    std::map<QString, std::pair<QString, QString>> fates; // path -> state, reason
+    for (const QByteArray& line : o.out.split('\n'))
+        if (!line.isEmpty()) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            fates[object["path"].toString().section('/', -1)] = {object["state"].toString(),
+                                                                 object["reason"].toString()};
+        }
+    const std::map<QString, std::pair<QString, QString>> expected{
+        {"1.wav", {"done", ""}},
+        {"2 broken.wav", {"failed", "unreadable"}},
+        {"pipe.wav", {"failed", "not a regular file"}},
+        {"notes.txt", {"skipped", "not audio"}},
+        {"gone.mp3", {"missing", "No such file or directory"}},
+    };
+    EXPECT_EQ(fates, expected);
 }
 
 } // namespace

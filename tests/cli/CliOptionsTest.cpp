@@ -54,6 +54,7 @@ TEST(CliOptions, TagWritingOptionsParse)
         bool writeTags;
         KeyFormat keyFormat;
         bool dryRun;
+        bool overwrite = false;
     };
     const Case cases[] = {
         {{"a"}, false, KeyFormat::standard, false},
@@ -61,6 +62,7 @@ TEST(CliOptions, TagWritingOptionsParse)
         {{"a", "--write-tags", "--key-format", "wheel"}, true, KeyFormat::wheel, false},
         {{"--key-format=both", "--dry-run", "a", "--write-tags"}, true, KeyFormat::both, true},
         {{"--write-tags", "--key-format", "standard", "--", "--dry-run"}, true, KeyFormat::standard, false},
+        {{"--overwrite", "--write-tags", "a"}, true, KeyFormat::standard, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -70,7 +72,26 @@ TEST(CliOptions, TagWritingOptionsParse)
         EXPECT_EQ(run->writeTags, c.writeTags);
         EXPECT_EQ(run->keyFormat, c.keyFormat);
         EXPECT_EQ(run->dryRun, c.dryRun);
+        EXPECT_EQ(run->overwrite, c.overwrite);
     }
+}
+
+TEST(CliOptions, BpmRangeParsesLowThenHigh)
+{
+    EXPECT_FALSE(std::get<CliOptions::Run>(CliOptions::parse({"a"})).bpmRange);
+    for (const QStringList& args : {QStringList{"--bpm-range", "85-175", "a"}, QStringList{"a", "--bpm-range=85-175"}}) {
+        const auto range = std::get<CliOptions::Run>(CliOptions::parse(args)).bpmRange;
+        ASSERT_TRUE(range) << args.join(' ').toStdString();
+        EXPECT_EQ(range->low, 85);
+        EXPECT_EQ(range->high, 175);
+    }
+    const auto decimal = std::get<CliOptions::Run>(CliOptions::parse({"--bpm-range", "87.5-175.5", "a"})).bpmRange;
+    ASSERT_TRUE(decimal);
+    EXPECT_EQ(decimal->low, 87.5);
+    // Narrower than an octave, as drum & bass is counted: taken, folded where it can be.
+    const auto drumAndBass = std::get<CliOptions::Run>(CliOptions::parse({"--bpm-range", "160-200", "a"})).bpmRange;
+    ASSERT_TRUE(drumAndBass);
+    EXPECT_EQ(drumAndBass->high, 200);
 }
 
 TEST(CliOptions, ListWalkAndOutputOptionsParse)
@@ -153,6 +174,11 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "--json", "--csv"}, "--csv"},
         {{"a", "--dry-run"}, "--write-tags"},
         {{"a", "--key-format", "wheel"}, "--write-tags"},
+        {{"a", "--bpm-range", "175-85"}, "'175-85'"},
+        {{"a", "--bpm-range", "85"}, "'85'"},
+        {{"a", "--bpm-range", "0-175"}, "'0-175'"},
+        {{"a", "--bpm-range", "-85-175"}, "'-85-175'"},
+        {{"a", "--bpm-range=fast-faster"}, "'fast-faster'"},
         {{"a", "--write-tags", "--key-format"}, "standard, wheel or both"},
         {{"a", "--write-tags", "--key-format", "camelot"}, "'camelot'"},
         {{"a", "--write-tags", "--key-format=Wheel"}, "'Wheel'"},
@@ -167,7 +193,7 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         {{"a", "-0"}, "--files-from"},
         {{"a", "--json", "--no-header"}, "CSV"},
         {{"a", "--bpm-range"}, "LOW-HIGH"},
-        {{"a", "--bpm-range", "100-150"}, "'100-150'"}, // no fold lands when HIGH < 2 LOW
+        {{"a", "--bpm-range", "150-150"}, "'150-150'"}, // an empty range
         {{"a", "--bpm-range", "0-10"}, "'0-10'"},
         {{"a", "--bpm-range", "-70-140"}, "'-70-140'"},
         {{"a", "--bpm-range", "70"}, "'70'"},
@@ -183,13 +209,6 @@ TEST(CliOptions, BadUsageIsRefusedWithItsReason)
         EXPECT_FALSE(error->message.contains('\n'));
     }
     EXPECT_FALSE(CliOptions::usageLine().contains('\n'));
-}
-
-TEST(CliOptions, DefaultJobsFollowTheCoreCount)
-{
-    const std::pair<int, int> coresToJobs[] = {{1, 2}, {2, 2}, {4, 2}, {5, 3}, {6, 4}, {8, 6}, {10, 8}};
-    for (const auto& [cores, jobs] : coresToJobs)
-        EXPECT_EQ(CliOptions::defaultJobs(cores), jobs) << cores << " cores";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -28,7 +31,7 @@ TEST_F(TagWriterFaults, AFailedCloseOrFsyncLeavesEveryFormatAsItWas)
         for (const Format& f : formats) {
             SCOPED_TRACE(f.name);
             const fs::path file = QFile::encodeName(mount.path(QString::fromUtf8(f.name))).toStdString();
-            const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+            const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
             EXPECT_EQ(o.status, Status::leftAlone);
             EXPECT_NE(o.reason.find("Input/output error"), std::string::npos) << o.reason;
             EXPECT_EQ(readBytes(file), readBytes(original(f)));
@@ -90,7 +93,7 @@ TEST_F(TagWriterFaults, AFullDiskLeavesEveryFormatWholeAtEveryFillLevel)
             const fs::path file = files().path("disk") / f.name;
             fs::copy_file(original(f), file);
             disk.leave(size + spare);
-            const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+            const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
             if (o.status == Status::written) {
                 ++written;
                 EXPECT_TRUE(o.reason.empty()) << o.reason;
@@ -98,6 +101,7 @@ TEST_F(TagWriterFaults, AFullDiskLeavesEveryFormatWholeAtEveryFillLevel)
             } else {
                 ++leftAlone;
                 EXPECT_EQ(o.status, Status::leftAlone);
+                EXPECT_NE(o.reason.find(std::strerror(ENOSPC)), std::string::npos) << o.reason;
                 EXPECT_EQ(readBytes(file), readBytes(original(f)));
             }
             EXPECT_EQ(std::distance(fs::directory_iterator(files().path("disk")), fs::directory_iterator()), 2)

@@ -55,7 +55,7 @@ TEST_F(TagWriterMutations, DamagedTagsAreLeftAloneOrWrittenWithTheAudioUnchanged
                 continue; // no longer plays: not the case under test
             ++playable;
             SCOPED_TRACE(std::string(name) + " mutant " + std::to_string(m));
-            const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+            const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
             if (o.status == Status::written) {
                 ++written;
                 EXPECT_EQ(audioChecksum(file), audio) << "the audio changed";

@@ -120,7 +120,7 @@ TEST_F(TagWriterTest, EveryFormatReadsBackItsValuesWithAudioAndOtherTagsKept)
             before[r] = tagsBy(r, file);
         const std::string id3v1Before = readBytes(file).substr(readBytes(file).size() - 128);
 
-        const TagWriter::Outcome outcome = TagWriter::write(file, fSharpMinor(), identity(file), false);
+        const TagWriter::Outcome outcome = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
         ASSERT_EQ(outcome.status, Status::written) << outcome.reason;
         EXPECT_EQ(outcome.changes.size(), 3u);
         EXPECT_TRUE(outcome.reason.empty()) << outcome.reason;
@@ -179,7 +179,7 @@ TEST_F(TagWriterTest, OggFileWhoseCommentsSpanPagesIsWrittenWithItsAudioKept)
         const std::string audioBefore = audioChecksum(file);
         const std::size_t pagesBefore = pages(file);
 
-        const TagWriter::Outcome outcome = TagWriter::write(file, fSharpMinor(), identity(file), false);
+        const TagWriter::Outcome outcome = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
         ASSERT_EQ(outcome.status, Status::written) << outcome.reason;
         EXPECT_NE(pages(file), pagesBefore) << "the comments kept their pages, so nothing was renumbered";
         EXPECT_EQ(audioChecksum(file), audioBefore);
@@ -191,16 +191,24 @@ TEST_F(TagWriterTest, SameValuesLeaveTheFileUntouchedAndNewValuesReplaceOld)
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
         const fs::path file = copyOf(f, "again");
-        ASSERT_EQ(TagWriter::write(file, fSharpMinor(), identity(file), false).status, Status::written);
+        ASSERT_EQ(TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {}).status, Status::written);
         const FileIdentity written = identity(file);
         const std::string bytes = readBytes(file);
+        const TagWriter::Inspection tagged = TagWriter::inspect(file);
+        EXPECT_TRUE(tagged.holdsKeyAndTempo());
 
-        const TagWriter::Outcome same = TagWriter::write(file, fSharpMinor(), written, false);
+        const TagWriter::Outcome same = TagWriter::write(tagged, fSharpMinor(), {});
         EXPECT_EQ(same.status, Status::unchanged);
+        EXPECT_TRUE(same.kept.empty());
         EXPECT_TRUE(identity(file) == written) << "an unchanged file was rewritten";
 
-        // Another analysis: only the fields that differ change, old to new.
-        const TagWriter::Outcome other = TagWriter::write(file, {"F#m", "127", "11A"}, written, true);
+        // Another analysis: the tempo the file holds is kept unless asked...
+        const TagWriter::Outcome kept = TagWriter::write(tagged, {"F#m", "127", "11A"}, {});
+        EXPECT_EQ(kept.status, Status::unchanged);
+        ASSERT_EQ(kept.kept.size(), 1u);
+        EXPECT_EQ(kept.kept[0].value, "128");
+        // ...and with overwriting only the fields that differ change, old to new.
+        const TagWriter::Outcome other = TagWriter::write(tagged, {"F#m", "127", "11A"}, {.dryRun = true, .overwrite = true});
         ASSERT_EQ(other.status, Status::wouldWrite);
         ASSERT_EQ(other.changes.size(), 1u);
         EXPECT_EQ(other.changes[0].before, "128");
@@ -237,7 +245,7 @@ TEST_F(TagWriterTest, TheCommentTakesTheWheelCodeOnlyWhenItHoldsNoUserText)
                                                  : std::string())
                                    + "t.save(v2_version=3)";
         ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()), 0);
-        const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+        const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
         ASSERT_EQ(o.status, Status::written) << o.reason;
         EXPECT_EQ(!o.note.empty(), c.note) << o.note;
         const auto tags = tagsBy(Reader::mutagen, file);
@@ -267,7 +275,7 @@ TEST_F(TagWriterTest, FormatsWithoutTagsAndFilesNotAsNamedAreLeftAsTheyAre)
         SCOPED_TRACE(c.name);
         const fs::path file = files().path(c.name);
         const std::string bytes = readBytes(file);
-        const TagWriter::Outcome o = TagWriter::write(file, fSharpMinor(), identity(file), false);
+        const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
         EXPECT_EQ(o.status, c.status) << o.reason;
         EXPECT_FALSE(o.reason.empty());
         EXPECT_EQ(readBytes(file), bytes);
@@ -288,7 +296,7 @@ TEST_F(TagWriterTest, FilesThatMustNotBeReplacedAreLeftAloneWithTheirReason)
     const fs::path readOnly = fresh("read-only.flac");
     ::chmod(readOnly.c_str(), 0444);
     const fs::path changed = fresh("changed.flac");
-    const FileIdentity beforeChange = identity(changed);
+    const TagWriter::Inspection beforeChange = TagWriter::inspect(changed);
     // Rewritten after its analysis: same size, new modification time.
     ::utimensat(AT_FDCWD, changed.c_str(), std::array<timespec, 2>{timespec{0, UTIME_OMIT}, timespec{1, 0}}.data(), 0);
     const fs::path linked = fresh("linked.flac");
@@ -296,18 +304,18 @@ TEST_F(TagWriterTest, FilesThatMustNotBeReplacedAreLeftAloneWithTheirReason)
 
     const struct {
         fs::path file;
-        FileIdentity analysed;
+        TagWriter::Inspection analysed;
         const char* reason;
     } cases[] = {
-        {readOnly, identity(readOnly), "read-only"},
+        {readOnly, TagWriter::inspect(readOnly), "read-only"},
         {changed, beforeChange, "changed since it was analysed"},
-        {linked, identity(linked), "hard links"},
+        {linked, TagWriter::inspect(linked), "hard links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const std::string bytes = readBytes(c.file);
         const auto listing = othersIn(folder, {});
-        const TagWriter::Outcome o = TagWriter::write(c.file, fSharpMinor(), c.analysed, false);
+        const TagWriter::Outcome o = TagWriter::write(c.analysed, fSharpMinor(), {});
         EXPECT_EQ(o.status, Status::leftAlone);
         EXPECT_NE(o.reason.find(c.reason), std::string::npos) << o.reason;
         EXPECT_EQ(readBytes(c.file), bytes);
@@ -326,7 +334,7 @@ TEST_F(TagWriterTest, AReplacementKeepsPermissionsAndWritesThroughALink)
     fs::create_symlink(file, folder / "link.m4a");
 
     const fs::path link = folder / "link.m4a";
-    const TagWriter::Outcome o = TagWriter::write(link, fSharpMinor(), identity(link), false);
+    const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(link), fSharpMinor(), {});
     ASSERT_EQ(o.status, Status::written) << o.reason;
     EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced by a file";
     struct stat status {};

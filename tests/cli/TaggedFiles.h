@@ -146,7 +146,7 @@ protected:
         return to;
     }
 
-    static FileIdentity identity(const fs::path& p) { return FileIdentity::of(p).value(); }
+    static FileIdentity identity(const fs::path& p) { return TagWriter::inspect(p).identity; }
 
     static std::vector<Reader> available(const std::vector<Reader>& readers)
     {
