@@ -20,7 +20,7 @@ void openFolder(const QString& path)
 
 } // namespace
 
-void FileManager::reveal(const Track& track)
+void FileManager::reveal(const Track& track, const QByteArray& startupId)
 {
     const QString path = track.path();
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -33,7 +33,7 @@ void FileManager::reveal(const Track& track)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     // The URL carries the name's own bytes, which may not be valid UTF-8.
     call << QStringList{QString::fromLatin1(LocalPath::toUrl(QFileInfo(path).absoluteFilePath()).toEncoded())}
-         << QString();
+         << QString::fromLatin1(startupId);
     // Asynchronous: a file manager that starts slowly must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {

@@ -17,8 +17,12 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   libfftw3-dev libharfbuzz-dev libfreetype-dev
   "$taglib_dev"
-  # the window's activation on X11
-  libxcb1-dev
+  # what the window asks of X11 and Wayland desktops itself (activation, the
+  # screen's real size, the dialogs' placement and title bars): xcb,
+  # wayland-client, the xdg-activation and KDE's decoration palette
+  # protocols, and Qt's platform interface that hands out its connection and
+  # surfaces
+  libxcb1-dev libwayland-dev wayland-protocols plasma-wayland-protocols qt6-base-private-dev
   # Qt's find module looks for XKB and reports each miss when it is absent
   libxkbcommon-dev
   # manual pages, the Debian package and its checks

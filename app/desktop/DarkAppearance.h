@@ -14,6 +14,9 @@ namespace DarkAppearance {
 QPalette palette();
 // What the application's text defaults to: dialogs, menus, tooltips.
 QFont font();
+// It also asks the X11 window manager, or KWin on Wayland, for dark title
+// bars on the application's framed windows (the dialogs: the main window has
+// no frame).
 void apply(QApplication& app);
 
 } // namespace DarkAppearance

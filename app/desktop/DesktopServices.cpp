@@ -1,14 +1,17 @@
 #include "app/desktop/DesktopServices.h"
 
 #include "app/desktop/FileDialogs.h"
+#include "app/instance/WindowActivation.h"
 #include "engine/Analyze.h"
 #include "library/AudioPreview.h"
 #include "library/DelayedTask.h"
 #include "library/ExportWriter.h"
 #include "library/FileManager.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <memory>
 
@@ -30,7 +33,11 @@ Store::Services desktopServices()
     services.chooseFilesToAdd = &FileDialogs::chooseFilesAndFolders;
     services.chooseExportPath = &FileDialogs::chooseExportPath;
     services.openPlayer = &AudioPreview::openInBackground;
-    services.revealFile = &FileManager::reveal;
+    // The file manager comes forward on behalf of the window the user asked in.
+    services.revealFile = [](const Track& track) {
+        QWidget* window = QApplication::activeWindow();
+        FileManager::reveal(track, window ? WindowActivation::handOffToken(*window) : QByteArray());
+    };
     services.copyToClipboard = &copyToClipboard;
     services.writeExport = &ExportWriter::write;
     services.toastWork = std::make_unique<TimerDelayedTask>();

@@ -1,6 +1,9 @@
 #include "app/desktop/FileDialogs.h"
 
+#include "app/desktop/DialogPlacement.h"
+#include "app/desktop/DialogPlaces.h"
 #include "app/desktop/LineIcon.h"
+#include "app/window/ScreenArea.h"
 #include "files/AudioFiles.h"
 #include "ui/views/list/ScrollIndicator.h"
 
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTreeView>
 
 #include <algorithm>
@@ -53,8 +57,18 @@ void fitToContents(QFileDialog& dialog)
     constexpr QSize comfortable(820, 520);
     constexpr double screenShare = 0.9;
     const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget() : &dialog;
-    const QSize room = owner->screen()->availableGeometry().size() * screenShare;
+    const QSize room = ScreenArea::usable(*owner->screen()).size() * screenShare;
     dialog.resize(comfortable.boundedTo(room).expandedTo(dialog.minimumSizeHint()));
+    // The places as wide as their longest name ("Downloads"), within a third
+    // of the dialog.
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter && splitter->count() == 2) {
+        constexpr int padding = 8;
+        const int wanted = std::min(places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding,
+                                    dialog.width() / 3);
+        splitter->setSizes({wanted, splitter->width() - wanted});
+    }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
@@ -94,13 +108,15 @@ void setOverlayIndicator(QAbstractScrollArea& area)
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-// The dialog in the application's own look: its icons drawn in the theme's
-// colours, the window's overlay scroll indicator in each of its lists (the
-// file list in one column, which then scrolls only up and down), the drop-down
-// lists and the path completer's, and filters named without their patterns,
-// which no field of the dialog has the width for.
+// The dialog in the application's own look: the desktop's places
+// in its sidebar, its icons drawn in the theme's colours, the window's
+// overlay scroll indicator in each of its lists (the file list in one
+// column, which then scrolls only up and down), the drop-down lists and the
+// path completer's, and filters named without their patterns, which no
+// field of the dialog has the width for.
 void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
 {
+    dialog.setSidebarUrls(DialogPlaces::ofThisUser());
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setIconProvider(&icons);
     if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
@@ -120,12 +136,13 @@ void dress(QFileDialog& dialog, QAbstractFileIconProvider& icons)
             setOverlayIndicator(*popup);
 }
 
-// Runs the dialog, then gives the keyboard back to the window it was opened
-// from. Window managers are meant to, but openbox at times focuses nothing
+// Runs the dialog over the window it was opened from, then gives the
+// keyboard back to that window. Window managers are meant to, but openbox at times focuses nothing
 // once a dialog closes right after its own confirmation (replace the file?),
 // and a keyboard-only user would then type into nothing.
 int runModal(QFileDialog& dialog)
 {
+    DialogPlacement::centreDialogsOverTheirWindow();
     const QPointer<QWidget> opener = dialog.parentWidget();
     const int result = dialog.exec();
     if (opener)
@@ -138,9 +155,9 @@ int runModal(QFileDialog& dialog)
 QStringList FileDialogs::chooseFilesAndFolders()
 {
     keepNoHistoryOnDisk();
-    // The platform dialogs pick either files or folders, never both at once,
-    // so this is Qt's own dialog with its Open button taking the selected
-    // rows as they are, folders included (by default it would enter a folder).
+    // The platform dialogs pick either files or folders, never both at once:
+    // Qt's own dialog, its Open button taking the selected rows as they are,
+    // folders included (by default it would enter a folder).
     QFileDialog dialog(QApplication::activeWindow(), QObject::tr("Add Files"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -181,6 +198,9 @@ QString FileDialogs::chooseExportPath()
 {
     keepNoHistoryOnDisk();
     QFileDialog dialog(QApplication::activeWindow(), QObject::tr("Export"));
+    // Qt's own, as the open dialog: the platform theme's (GTK's on GNOME)
+    // would open light beside the dark window.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QObject::tr("CSV files (*.csv)"));

@@ -1,23 +1,28 @@
 #include "app/instance/WindowActivation.h"
 
+#include "app/desktop/WaylandConnection.h"
+#include "app/desktop/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHostInfo>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+bool onX11()
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
@@ -34,8 +39,8 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
 void endStartupSequence(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root,
                         const QByteArray& startupId)
 {
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = X11Connection::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = X11Connection::atom(connection, "_NET_STARTUP_INFO");
     const QByteArray message = QByteArrayLiteral("remove: ID=") + startupId + '\0';
     constexpr qsizetype chunk = 20;
     for (qsizetype offset = 0; offset < message.size(); offset += chunk) {
@@ -56,7 +61,7 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = X11Connection::atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1; // source: an application
     event.data.data32[1] = userTime;
     xcb_send_event(connection, false, root,
@@ -66,10 +71,9 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
 
 void activateOnX11(QWidget& window, const QByteArray& startupId)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = X11Connection::get();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window.winId());
     const xcb_window_t root = rootOf(connection, id);
     if (root == XCB_WINDOW_NONE)
@@ -78,6 +82,70 @@ void activateOnX11(QWidget& window, const QByteArray& startupId)
         requestActivation(connection, id, root, time);
     endStartupSequence(connection, id, root, startupId);
     xcb_flush(connection);
+}
+
+// The ICCCM's WM_HINTS: nine 32-bit fields, the first the flags; bit 8 asks
+// for the user's attention.
+constexpr quint32 urgencyHint = 1u << 8;
+
+void setUrgency(QWidget& window, bool urgent)
+{
+    xcb_connection_t* connection = X11Connection::get();
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    std::array<quint32, 9> hints{};
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, false, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, hints.size());
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->format == 32)
+            std::memcpy(hints.data(), xcb_get_property_value(reply),
+                        std::min(sizeof(hints), size_t(xcb_get_property_value_length(reply))));
+        std::free(reply);
+    }
+    hints[0] = urgent ? hints[0] | urgencyHint : hints[0] & ~urgencyHint;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        uint32_t(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+// Clears the urgency hint once the window has the focus, then goes.
+class UrgencyUntilActive : public QObject {
+public:
+    explicit UrgencyUntilActive(QWidget& window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+        setUrgency(window, true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::WindowActivate) {
+            setUrgency(m_window, false);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+void askForAttentionOnX11(QWidget& window)
+{
+    if (window.isActiveWindow() || window.findChild<UrgencyUntilActive*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new UrgencyUntilActive(window);
+}
+
+// The time of the user's last input to the application, as the X server
+// stamped it; Qt's X11 platform keeps it per screen.
+quint32 x11UserTime(QWidget& window)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native || !window.screen())
+        return 0;
+    return quint32(reinterpret_cast<quintptr>(native->nativeResourceForScreen("appusertime", window.screen())));
 }
 
 } // namespace
@@ -94,20 +162,46 @@ quint32 startupTime(const QByteArray& startupId)
     return ok ? time : 0;
 }
 
+QByteArray startupId(qint64 pid, const QByteArray& host, int sequence, quint32 userTime)
+{
+    // Only letters, digits and a few marks: the id travels unquoted in
+    // startup messages and environment variables.
+    QByteArray safeHost;
+    for (const char c : host)
+        safeHost += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
+    return "zovra-" + QByteArray::number(pid) + '-' + safeHost + '-' + QByteArray::number(sequence) + "_TIME"
+           + QByteArray::number(userTime);
+}
+
 void activate(QWidget& window, const QByteArray& token)
 {
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    // Qt's Wayland window presents this token, and takes it out of the
-    // environment, when it asks for activation.
-    if (wayland && !token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token);
+    if (WaylandConnection::active()) {
+        QWindow* handle = window.windowHandle();
+        if (!handle)
+            return;
+        const QByteArray presented = token.isEmpty() ? WaylandConnection::newActivationToken(handle) : token;
+        WaylandConnection::activate(*handle, presented);
+        return;
+    }
     window.raise();
     window.activateWindow();
-    // Not for a child process, nor for a later launch without a token of its own.
-    if (wayland)
-        qunsetenv("XDG_ACTIVATION_TOKEN");
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !token.isEmpty())
+    if (!onX11())
+        return;
+    if (token.isEmpty())
+        askForAttentionOnX11(window);
+    else
         activateOnX11(window, token);
+}
+
+QByteArray handOffToken(QWidget& window)
+{
+    if (WaylandConnection::active())
+        return WaylandConnection::newActivationToken(window.windowHandle());
+    if (!onX11())
+        return {};
+    static int handedOff = 0;
+    return startupId(QCoreApplication::applicationPid(), QHostInfo::localHostName().toUtf8(), ++handedOff,
+                     x11UserTime(window));
 }
 
 } // namespace WindowActivation

@@ -1,6 +1,8 @@
 #include "app/window/MainWindow.h"
 
 #include "app/window/FileMenu.h"
+#include "app/window/ScreenArea.h"
+#include "app/window/WindowClass.h"
 #include "app/chrome/ResizeGrip.h"
 #include "app/instance/WindowActivation.h"
 #include "app/chrome/WindowControls.h"
@@ -31,7 +33,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("ZOVRA"));
     setAccessibleName(QStringLiteral("Zovra"));
-    setGeometry(firstGeometry(screen()->availableGeometry()));
+    WindowClass::matchDesktopEntry(*this);
+    setGeometry(firstGeometry(ScreenArea::usable(*screen())));
     fitScreen();
 
     auto* layout = new QVBoxLayout(this);
@@ -122,7 +125,7 @@ void MainWindow::fitScreen()
     QScreen* current = screen();
     disconnect(m_screenArea);
     m_screenArea = connect(current, &QScreen::availableGeometryChanged, this, &MainWindow::fitScreen);
-    const QRect available = current->availableGeometry();
+    const QRect available = ScreenArea::usable(*current);
     setMinimumSize(smallestSizeOn(available.size()));
     // A window left larger than a smaller screen's free area comes back into it.
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !available.isEmpty()

@@ -15,7 +15,7 @@ class WindowEdge;
 
 // The one window: "ZOVRA", 1040 × 680 at first (less on a smaller screen),
 // centred on its screen, never smaller than 880 × 600 (or than the screen's
-// free area, where that is smaller), without the system's frame. The content reaches the top edge; the window
+// usable area, ScreenArea, where that is smaller), without the system's frame. The content reaches the top edge; the window
 // draws its own close, minimise and maximise controls in the blank at the
 // header's left, moves when the header's empty area is dragged, maximises on
 // a double-click there and resizes from its edges and corners. Ctrl+Q

@@ -20,12 +20,13 @@ class FakeFileManager : public QObject {
 
 public:
     QList<QStringList> shown;
+    QStringList startupIds;
 
 public slots:
     void ShowItems(const QStringList& uris, const QString& startupId)
     {
-        Q_UNUSED(startupId);
         shown << uris;
+        startupIds << startupId;
     }
 };
 
@@ -70,6 +71,7 @@ protected:
     std::unique_ptr<QDBusConnection> m_fileManagerSide;
 };
 
+// With the startup id that lets its window come forward.
 TEST_F(FileManagerReveal, AsksTheFileManagerToSelectTheFile)
 {
     ASSERT_TRUE(m_fileManagerSide->registerObject("/org/freedesktop/FileManager1", &m_fileManager,
@@ -77,12 +79,13 @@ TEST_F(FileManagerReveal, AsksTheFileManagerToSelectTheFile)
     ASSERT_TRUE(m_fileManagerSide->registerService("org.freedesktop.FileManager1"));
     const Track track("/music/My Set #1/intro, edit.mp3");
 
-    FileManager::reveal(track);
+    FileManager::reveal(track, "zovra-4242-host-1_TIME1234");
 
     ASSERT_TRUE(eventually([&] { return !m_fileManager.shown.isEmpty(); }));
     ASSERT_EQ(m_fileManager.shown.size(), 1);
     ASSERT_EQ(m_fileManager.shown[0].size(), 1);
     EXPECT_EQ(QUrl(m_fileManager.shown[0][0]).toLocalFile(), "/music/My Set #1/intro, edit.mp3");
+    EXPECT_EQ(m_fileManager.startupIds, QStringList{"zovra-4242-host-1_TIME1234"});
     QTest::qWait(20);
     EXPECT_TRUE(m_opener.opened.isEmpty());
 }
@@ -91,7 +94,7 @@ TEST_F(FileManagerReveal, OpensTheFolderWhenNoFileManagerAnswers)
 {
     const Track track("/music/My Set #1/intro.mp3");
 
-    FileManager::reveal(track);
+    FileManager::reveal(track, {});
 
     ASSERT_TRUE(eventually([&] { return !m_opener.opened.isEmpty(); }));
     EXPECT_EQ(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile("/music/My Set #1")});

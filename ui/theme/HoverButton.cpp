@@ -16,7 +16,11 @@ HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
 
 void HoverButton::followPointer()
 {
-    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    // A pointer that left the window is over none of its buttons, wherever
+    // the platform last saw it: Wayland tells a client nothing of the pointer
+    // outside its surfaces, so QCursor::pos() keeps the last place inside
+    // (the minimise control, for a window that comes back from minimised).
+    const bool over = isVisible() && window()->underMouse() && rect().contains(mapFromGlobal(QCursor::pos()));
     if (over == m_hover)
         return;
     m_hover = over;

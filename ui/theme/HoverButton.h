@@ -20,7 +20,8 @@ public:
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     bool isHovered() const { return m_hover; }
     // Hover as the pointer lies now: a button whose window moved or resized
-    // under a still pointer gets no leave event until the pointer moves.
+    // under a still pointer gets no leave event until the pointer moves; one
+    // whose window the pointer has left is not hovered.
     void followPointer();
 
     // How opaque the whole button draws while it is held down.

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +20,7 @@
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,38 @@ TEST(FileDialogs, ExportProposesTheNameAndCsvFilesOnly)
         save->click();
     });
     EXPECT_EQ(FileDialogs::chooseExportPath(), QDir(dir.path()).filePath("ZOVRA.csv"));
+}
+
+// Both dialogs alike, whatever dialogs the platform theme offers: Qt's own,
+// with the user's places (here a bookmark GTK keeps) in the sidebar.
+TEST(FileDialogs, BothAreQtsOwnWithTheUsersPlaces)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(".config/gtk-3.0") && QDir(home.path()).mkpath("Crates"));
+    QFile bookmarks(home.path() + "/.config/gtk-3.0/bookmarks");
+    ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
+    bookmarks.write(QUrl::fromLocalFile(home.path() + "/Crates").toEncoded() + " Crates\n");
+    bookmarks.close();
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+
+    for (const auto& open : {std::function<void()>([] { FileDialogs::chooseFilesAndFolders(); }),
+                             std::function<void()>([] { FileDialogs::chooseExportPath(); })}) {
+        bool seen = false;
+        whenDialogShows([&](QFileDialog& dialog) {
+            seen = true;
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog)) << dialog.windowTitle().toStdString();
+            EXPECT_TRUE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(home.path() + "/Crates")))
+                << dialog.windowTitle().toStdString();
+            dialog.reject();
+        });
+        open();
+        EXPECT_TRUE(seen);
+    }
+    qputenv("HOME", savedHome);
+    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // Once the dialog closes the keyboard is back on the window that opened it,

@@ -67,6 +67,9 @@ through_dialog() {
     if wait_for 15 has_dialog "$title"; then break; fi
   done
   has_dialog "$title" || fail "$keys opened no dialog titled $title"
+  # Dark, as the window: the window manager is asked for a dark title bar.
+  variant=$(xprop -id "$(dialog_id "$title")" _GTK_THEME_VARIANT)
+  [[ "$variant" == *'= "dark"' ]] || fail "the $title dialog asks for no dark title bar: $variant"
   xdotool windowfocus --sync "$(dialog_id "$title")"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 15 "$path"
@@ -85,6 +88,11 @@ first_pid=$!
 started "$first_pid"
 wait_for 120 has_window || fail "no window titled ZOVRA"
 wid=$(window_id)
+
+# The desktop finds the window's entry by its class.
+class=$(xprop -id "$wid" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "io.github.zovra.zovra", "io.github.zovra.zovra"' ] \
+  || fail "the window's class does not name its desktop entry: $class"
 
 size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "1040x680" ] || fail "window is $size, not 1040x680"

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,27 @@ TEST_F(MainWindowTest, MaximisingWithTheDotLeavesNoHoverBehind)
     ASSERT_TRUE(eventually([&] { return m_window->isMaximized(); }));
     // The pointer has not moved; the dot has.
     EXPECT_TRUE(eventually([&] { return !maximise->isHovered() && !maximise->isGroupHovered(); }));
+}
+
+// Minimising with the dot takes the window from under the pointer (the
+// desktop sends the window a leave); it comes back with nothing lit, though
+// the platform's last pointer position (all Wayland tells a client) is
+// still on the dot.
+TEST_F(MainWindowTest, ComingBackFromMinimisedLeavesNoHoverBehind)
+{
+    WindowButton* minimise = m_window->controls()->minimiseButton();
+    QCursor::setPos(minimise->mapToGlobal(minimise->rect().center()));
+    QTest::mouseMove(minimise, minimise->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return minimise->isHovered() && minimise->isGroupHovered(); }));
+    QTest::mouseClick(minimise, Qt::LeftButton);
+    QWindowSystemInterface::handleLeaveEvent<QWindowSystemInterface::SynchronousDelivery>(m_window->windowHandle());
+    ASSERT_FALSE(m_window->underMouse());
+
+    m_window->showNormal();
+    QTest::qWait(20);
+    EXPECT_FALSE(minimise->isHovered());
+    EXPECT_FALSE(minimise->isGroupHovered());
+    EXPECT_EQ(minimise->fillColor(), m_window->controls()->closeButton()->fillColor());
 }
 
 } // namespace

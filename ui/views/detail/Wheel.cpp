@@ -14,8 +14,7 @@ namespace {
 
 constexpr int positions = KeyWheel::positions;
 constexpr int scanSteps = 2 * positions; // 1B, 1A, 2B, 2A, ... 12A
-constexpr double scanStepsPerSecond = 3.0;
-constexpr int scanTail = 5; // segments lit behind the head
+constexpr int scanTail = 5;              // segments lit behind the head
 constexpr double compatibleOpacity = 0.16;
 // Half the 3.2° gap between neighbouring segments, in radians.
 constexpr double halfGap = 0.027925268031909273;
@@ -40,8 +39,11 @@ Wheel::Wheel(std::optional<Key> selected, Motion motion, Labels labels, QWidget*
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(frameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_stepDue = true;
+        update();
+    });
 }
 
 void Wheel::setSelected(std::optional<Key> selected)
@@ -152,10 +154,22 @@ void Wheel::draw(QPainter& painter, const QSizeF& size, double t) const
     painter.restore();
 }
 
+int Wheel::msToNextStep(double t)
+{
+    const double next = (std::floor(scanStepsPerSecond * t) + 1.0) / scanStepsPerSecond;
+    // A millisecond past it: a timer that fires a little early still finds
+    // the step begun, rather than drawing the last one again.
+    return int(std::ceil((next - t) * 1000.0)) + 1;
+}
+
 void Wheel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    draw(painter, size(), m_scanning ? m_clock() : 0.0);
+    const double t = m_scanning ? m_clock() : 0.0;
+    draw(painter, size(), t);
+    m_stepDue = false;
+    if (m_scanning && m_shown)
+        m_timer.start(msToNextStep(t));
 }
 
 void Wheel::showEvent(QShowEvent* event)
@@ -175,8 +189,10 @@ void Wheel::hideEvent(QHideEvent* event)
 
 void Wheel::updateTimer()
 {
-    if (m_scanning && m_shown)
-        m_timer.start();
-    else
+    if (m_scanning && m_shown) {
+        m_timer.start(msToNextStep(m_clock()));
+    } else {
         m_timer.stop();
+        m_stepDue = false;
+    }
 }

@@ -15,9 +15,12 @@
 // keys (1A-12A) on the inner ring, numbered clockwise from the top. The
 // selected key is filled with the accent, the three keys that mix well with it
 // with a faint accent. While scanning, a bright head with a fading tail runs
-// round both rings (three positions a second, a full turn in 8 s); the widget
-// then redraws at most 30 times a second, and only while it is shown.
-// Otherwise it redraws only when its properties or size change.
+// round both rings (three positions a second, a full turn in 8 s). It moves in
+// whole steps, so the widget redraws once as each step begins, three times a
+// second, and schedules the next step only once it has drawn this one: a
+// window the desktop does not draw (minimised, hidden, on another workspace)
+// paints nothing, so nothing wakes it. Otherwise it redraws only when its
+// properties or size change.
 class Wheel : public QWidget {
     Q_OBJECT
 public:
@@ -65,10 +68,14 @@ public:
     // Draws the wheel into an area of `size` at time `t`.
     void draw(QPainter& painter, const QSizeF& size, double t) const;
 
-    // Shortest time between two redraws while scanning: 34 ms, under 30 a second.
-    static constexpr int frameIntervalMs = 34;
+    // Steps of the scan head a second.
+    static constexpr double scanStepsPerSecond = 3.0;
+    // Milliseconds from time `t` (seconds) to just after the start of the
+    // next step.
+    static int msToNextStep(double t);
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    bool isAnimating() const { return m_timer.isActive(); }
+    // A redraw is scheduled, or asked for and not yet drawn.
+    bool isAnimating() const { return m_timer.isActive() || m_stepDue; }
 
     QSize sizeHint() const override { return {300, 300}; }
 
@@ -83,7 +90,8 @@ private:
     std::optional<Key> m_selected;
     bool m_scanning = false;
     bool m_showLabels = true;
-    bool m_shown = false; // between a show and a hide event
+    bool m_shown = false;   // between a show and a hide event
+    bool m_stepDue = false; // asked for a redraw for the step that began
     Clock m_clock = AnimationClock::secondsSinceReferenceDate;
     QTimer m_timer;
 };

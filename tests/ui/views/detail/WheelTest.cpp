@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -262,6 +263,59 @@ TEST(Wheel, IdleWheelIsNotRedrawnAndAScanningOneAtMost30TimesASecond)
     const double seconds = static_cast<double>(elapsed.elapsed()) / 1000.0;
     EXPECT_GT(scanCounter.paints, 1) << "it animates";
     EXPECT_LE(scanCounter.paints, 30 * seconds + 2);
+}
+
+// The head moves in whole steps, three a second: the wheel draws each step
+// once, as it begins, and never the same step twice in a row.
+TEST(Wheel, ScanningRedrawsOnceAStep)
+{
+    QElapsedTimer running;
+    running.start();
+    std::vector<double> drawnAt;
+    class StepRecorder : public QObject {
+    public:
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } recorder;
+    auto now = [&] { return 100.0 + static_cast<double>(running.nsecsElapsed()) / 1e9; };
+    recorder.onPaint = [&] { drawnAt.push_back(now()); };
+    Wheel scanning(std::nullopt, Wheel::Motion::scanning);
+    scanning.setClock(now);
+    scanning.resize(100, 100);
+    scanning.installEventFilter(&recorder);
+    scanning.show();
+    QTest::qWait(1500);
+    const double seconds = now() - drawnAt.front();
+
+    std::vector<long> steps;
+    for (double t : drawnAt)
+        steps.push_back(std::lround(std::floor(Wheel::scanStepsPerSecond * t)));
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_NE(steps[i], steps[i - 1]) << "step drawn twice, paint " << i;
+    // Every step in the run was drawn: 3 a second.
+    EXPECT_GE(double(drawnAt.size()), std::floor(Wheel::scanStepsPerSecond * seconds));
+    EXPECT_LE(double(drawnAt.size()), std::ceil(Wheel::scanStepsPerSecond * seconds) + 1);
+}
+
+TEST(Wheel, NextStepBeginsAMillisecondPastEachThirdOfASecond)
+{
+    const struct {
+        double t;
+        int ms;
+    } cases[] = {
+        {0.0, 335}, // 333.3 ms, rounded up, and one more
+        {0.1, 235},
+        {0.3333, 2},   // just before the boundary
+        {0.3334, 335}, // just after it: the whole next step
+        {100.9, 101},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Wheel::msToNextStep(c.t), c.ms) << c.t;
 }
 
 } // namespace
