@@ -198,9 +198,9 @@ void Store::clear()
 
 void Store::finish(Track& track, const std::optional<TrackAnalysis>& analysis)
 {
+    m_analysisStops.remove(track.id());
     // Counted before the track tells of its end, so that its listeners read
     // the count that goes with it.
-    m_analysisStops.remove(track.id());
     const bool listed = indexOf(track.id()) >= 0;
     if (listed)
         --m_pendingCount;

@@ -68,9 +68,10 @@ public:
     ~Store() override;
 
     // Withdraws the analyses not yet started, stops the running ones and
-    // gives them up to `grace` to end. False when some still run: the process should then end
-    // without destroying the store, since a read that never returns (a dead
-    // network mount) would keep it waiting for good.
+    // gives them up to `grace` to end. False when some still run: the
+    // process should then end without destroying the store, since a read
+    // that never returns (a dead network mount) would keep it waiting for
+    // good.
     bool finishAnalyses(std::chrono::milliseconds grace);
 
     // Analyses that run at once on a machine with `cores` processor cores.
@@ -154,10 +155,10 @@ signals:
     void changed();
 
 private:
-    // The store's bookkeeping of a track that leaves the list.
     // Asks the running and waiting analyses of withdrawn tracks to stop.
     void stopAnalysis(const Track& withdrawn);
     void stopAnalyses();
+    // The store's bookkeeping of a track that leaves the list.
     void forget(const Track& removed);
     void enqueue(const std::shared_ptr<Track>& track);
 

@@ -1,10 +1,13 @@
 #include "app/desktop/DialogPlaces.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <list>
 
 namespace {
 
@@ -63,19 +66,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            m_saved.append({name, qgetenv(name)});
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
+        m_environment.emplace_back("HOME", QFile::encodeName(m_home.path()).toStdString());
+        m_environment.emplace_back("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/.config").toStdString());
+        m_environment.emplace_back("XDG_DATA_HOME", QFile::encodeName(m_home.path() + "/.local/share").toStdString());
         for (const char* folder : {".config/gtk-3.0", ".local/share", "Musik", "Downloads", "Crates", "Sets"})
             ASSERT_TRUE(QDir(m_home.path()).mkpath(folder));
     }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : m_saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
+    void TearDown() override { m_environment.clear(); }
     void write(const QString& path, const QByteArray& text)
     {
         QFile file(m_home.path() + "/" + path);
@@ -85,7 +82,7 @@ protected:
     QUrl folder(const QString& name) const { return QUrl::fromLocalFile(m_home.path() + name); }
 
     QTemporaryDir m_home;
-    QList<std::pair<const char*, QByteArray>> m_saved;
+    std::list<ScopedEnvironment> m_environment;
 };
 
 TEST_F(DialogPlacesOfAUser, ComputerHomeUserFoldersThenBookmarksEachOnce)

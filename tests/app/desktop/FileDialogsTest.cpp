@@ -118,10 +118,8 @@ TEST(FileDialogs, BothAreQtsOwnWithTheUsersPlaces)
     ASSERT_TRUE(bookmarks.open(QIODevice::WriteOnly));
     bookmarks.write(QUrl::fromLocalFile(home.path() + "/Crates").toEncoded() + " Crates\n");
     bookmarks.close();
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    const ScopedEnvironment userHome("HOME", QFile::encodeName(home.path()).toStdString());
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config").toStdString());
 
     for (const auto& open : {std::function<void()>([] { FileDialogs::chooseFilesAndFolders(); }),
                              std::function<void()>([] { FileDialogs::chooseExportPath(); })}) {
@@ -136,8 +134,6 @@ TEST(FileDialogs, BothAreQtsOwnWithTheUsersPlaces)
         open();
         EXPECT_TRUE(seen);
     }
-    qputenv("HOME", savedHome);
-    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // Once the dialog closes the keyboard is back on the window that opened it,

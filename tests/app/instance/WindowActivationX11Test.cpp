@@ -1,4 +1,5 @@
 #include "app/instance/WindowActivation.h"
+#include "tests/support/TestFiles.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -43,15 +44,15 @@ TEST(WindowActivationOnX11, WithoutATokenTheWindowAsksForAttentionUntilItHasTheF
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.isActiveWindow(); }));
+    ASSERT_TRUE(eventually([&] { return elsewhere.isActiveWindow(); }));
     EXPECT_FALSE(hintFlags(window) & urgency);
 
     WindowActivation::activate(window, {});
 
     EXPECT_TRUE(hintFlags(window) & urgency);
     // No window manager here to refuse the focus: it comes, and the hint goes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !(hintFlags(window) & urgency); }));
+    ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); }));
+    EXPECT_TRUE(eventually([&] { return !(hintFlags(window) & urgency); }));
 }
 
 } // namespace

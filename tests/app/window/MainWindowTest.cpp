@@ -422,7 +422,7 @@ TEST_F(MainWindowTest, ComingBackFromMinimisedLeavesNoHoverBehind)
     WindowButton* minimise = m_window->controls()->minimiseButton();
     QCursor::setPos(minimise->mapToGlobal(minimise->rect().center()));
     QTest::mouseMove(minimise, minimise->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return minimise->isHovered() && minimise->isGroupHovered(); }));
+    ASSERT_TRUE(eventually([&] { return minimise->isHovered() && minimise->isGroupHovered(); }));
     QTest::mouseClick(minimise, Qt::LeftButton);
     QWindowSystemInterface::handleLeaveEvent<QWindowSystemInterface::SynchronousDelivery>(m_window->windowHandle());
     ASSERT_FALSE(m_window->underMouse());

@@ -115,7 +115,7 @@ TEST_F(ViewFixture, AModelMadeAfterTracksWereAddedFollowsThem)
 
     track(0).setBpmFactor(2.0);
     m_services.analyzer->release("wait.mp3");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return track(1).state() == Track::State::done; }));
+    ASSERT_TRUE(eventually([&] { return track(1).state() == Track::State::done; }));
 
     QList<int> rows;
     for (const QList<QVariant>& args : changed)
