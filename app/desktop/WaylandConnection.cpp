@@ -54,9 +54,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every event of the process passes here: only a window's, on Wayland, is looked at.
+        if (!WaylandConnection::active() || !watched->isWindowType() || !native())
+            return false;
         const QEvent::Type type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin)
-            && watched->isWindowType() && WaylandConnection::active() && native())
+        if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin)
             last = quint32(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")));
         return false;
     }
@@ -64,11 +66,15 @@ protected:
 
 PressSerials* pressSerials = nullptr;
 
+// Also runs in a process whose application is only a QCoreApplication (the
+// hand-over of a launch without a display), where qApp, cast to the GUI's
+// type, would be the wrong type.
 void followPresses()
 {
+    QCoreApplication* application = QCoreApplication::instance();
     pressSerials = new PressSerials;
-    pressSerials->setParent(qApp);
-    qApp->installEventFilter(pressSerials);
+    pressSerials->setParent(application);
+    application->installEventFilter(pressSerials);
 }
 Q_COREAPP_STARTUP_FUNCTION(followPresses)
 #endif
