@@ -17,6 +17,9 @@ namespace {
 constexpr std::array<std::string_view, 11> kContainers{"moov", "udta", "mdia", "meta", "ilst", "stbl",
                                                        "minf", "moof", "traf", "trak", "stsd"};
 
+// Where a track's offset tables are.
+const std::vector<std::string> tablePath{"moov", "trak", "mdia", "minf", "stbl"};
+
 bool isContainer(std::string_view name)
 {
     for (const std::string_view c : kContainers)
@@ -148,6 +151,8 @@ Result<void, Failure> check(const FileDescriptor& file)
     // The ends of the containers being walked, outermost first; the walk
     // goes as TagLib's does, minus the recursion.
     std::vector<std::int64_t> ends{fileSize};
+    // The names of the containers being walked, under the file.
+    std::vector<std::string> path;
     std::int64_t at = 0;
     while (!ends.empty()) {
         const bool topLevel = ends.size() == 1;
@@ -157,6 +162,7 @@ Result<void, Failure> check(const FileDescriptor& file)
             if (topLevel)
                 break;
             ends.pop_back();
+            path.pop_back();
             continue;
         }
         const auto atom = atomAt(reader, at, fileSize);
@@ -164,10 +170,18 @@ Result<void, Failure> check(const FileDescriptor& file)
             break;
         if (auto table = checkTable(reader, *atom); !table)
             return table;
+        // TagLib rewrites every offset table anywhere in moov, and finds it
+        // again at its old place when it lies where the new tags go in (the
+        // start of moov or udta): it then takes the tags' bytes for the
+        // table's count and writes billions of entries. A track's tables
+        // live in moov/trak/mdia/minf/stbl, and only there are they taken.
+        if ((atom->name() == "stco" || atom->name() == "co64") && path != tablePath)
+            return Failure{"its " + std::string(atom->name()) + " table lies outside a track's sample tables"};
         if (isContainer(atom->name())) {
             if (int(ends.size()) > maxDepth)
                 return Failure{"its MP4 atoms nest more than " + std::to_string(maxDepth) + " levels deep"};
             ends.push_back(atom->offset + atom->length);
+            path.emplace_back(atom->name());
             at = firstChild(reader, *atom);
         } else {
             at = atom->offset + atom->length;
