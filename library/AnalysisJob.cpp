@@ -4,13 +4,11 @@
 #include "library/PoolHandOver.h"
 #include "library/Store.h"
 #include "library/Track.h"
+#include "files/AnalysisWorkers.h"
 #include "files/LocalPath.h"
 
 #include <optional>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, Analyzer analyze,
                          MainThreadInbox& inbox, std::stop_token stop)
@@ -22,11 +20,7 @@ AnalysisJob::AnalysisJob(std::shared_ptr<Track> track, QPointer<Store> store, An
 void AnalysisJob::run()
 {
     PoolHandOver::take(this);
-    // Analysis yields the processor to the window, the screen reader and the
-    // user's other programs, and still takes every idle cycle: nice 10 for
-    // this thread (Linux keeps a nice value per thread). A refusal changes
-    // only the share.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNice);
+    AnalysisWorkers::lowerThisThread();
 
     std::shared_ptr<Track> track = std::move(m_track);
 

@@ -34,9 +34,6 @@ public:
                 std::stop_token stop);
     void run() override;
 
-    // The nice value of the threads that analyse.
-    static constexpr int backgroundNice = 10;
-
 private:
     std::shared_ptr<Track> m_track;
     QPointer<Store> m_store;

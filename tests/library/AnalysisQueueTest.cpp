@@ -1,6 +1,7 @@
 #include "tests/library/StoreFixture.h"
 
 #include "library/AnalysisJob.h"
+#include "files/AnalysisWorkers.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -84,7 +85,7 @@ TEST_F(AnalysisQueue, AnalysesRunAtABackgroundPriority)
 {
     m_store->add({file("a.wav"), file("b.wav"), file("c.wav")});
     ASSERT_TRUE(finishAnalyses());
-    EXPECT_GE(m_services.analyzer->leastNice(), AnalysisJob::backgroundNice);
+    EXPECT_GE(m_services.analyzer->leastNice(), AnalysisWorkers::niceValue);
 }
 
 TEST_F(AnalysisQueue, EachTrackGoesThroughAnalyzingToItsEnd)
