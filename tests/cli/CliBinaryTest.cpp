@@ -168,11 +168,12 @@ TEST_F(CliBinary, JsonParsesBackWithTheSameResults)
 
     struct Expected {
         const char* relative;
-        const char* state; // "done" or the failure reason
+        const char* state; // "done", "not audio" (skipped) or the failure reason
         const char* key;
         double bpm;
     };
     const Expected expected[] = {
+        {"odd/notes.txt", "not audio", "", 0}, // passed over by the walk, told first
         {"odd/Caf\u00e9 \u00d1 \u65e5\u672c.flac", "done", "C", 120},
         {"odd/new\nline.wav", "done", "Am", 120},
         {"odd/say \"hi\", twice.wav", "done", "Dm", 160},
@@ -196,6 +197,9 @@ TEST_F(CliBinary, JsonParsesBackWithTheSameResults)
             EXPECT_EQ(obj.value("bpmText").toString(), QString::number(e.bpm)) << e.relative;
             const double strength = obj.value("keyStrength").toDouble(-1);
             EXPECT_TRUE(strength >= 0 && strength <= 1) << e.relative;
+        } else if (QByteArray(e.state) == "not audio") {
+            EXPECT_EQ(obj.value("state").toString(), "skipped") << e.relative;
+            EXPECT_EQ(obj.value("reason").toString(), e.state) << e.relative;
         } else {
             EXPECT_EQ(obj.value("state").toString(), "failed") << e.relative;
             EXPECT_EQ(obj.value("reason").toString(), e.state) << e.relative;
@@ -211,7 +215,7 @@ TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
     const Outcome four = runCli(QStringList{"--json", "--jobs", "4"} + args);
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(four.err, one.err);
-    EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
+    EXPECT_EQ(one.out.count('\n'), 8) << "the notes passed over told of, the file named twice analysed once";
 }
 
 // The CSV and the JSON's "path" show the stray byte as U+FFFD, as the
