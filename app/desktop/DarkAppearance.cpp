@@ -1,8 +1,8 @@
 #include "app/desktop/DarkAppearance.h"
 
 #include "app/desktop/AppStyle.h"
-#include "app/desktop/WaylandConnection.h"
-#include "app/desktop/X11Connection.h"
+#include "app/display/WaylandConnection.h"
+#include "app/display/X11Connection.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/Palette.h"
 

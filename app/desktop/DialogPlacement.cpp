@@ -1,6 +1,6 @@
 #include "app/desktop/DialogPlacement.h"
 
-#include "app/desktop/WaylandConnection.h"
+#include "app/display/WaylandConnection.h"
 
 #include <QCoreApplication>
 #include <QEvent>

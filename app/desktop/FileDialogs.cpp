@@ -3,7 +3,7 @@
 #include "app/desktop/DialogPlacement.h"
 #include "app/desktop/DialogPlaces.h"
 #include "app/desktop/LineIcon.h"
-#include "app/window/ScreenArea.h"
+#include "app/display/ScreenArea.h"
 #include "files/AudioFiles.h"
 #include "ui/views/list/ScrollIndicator.h"
 

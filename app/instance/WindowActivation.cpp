@@ -1,7 +1,7 @@
 #include "app/instance/WindowActivation.h"
 
-#include "app/desktop/WaylandConnection.h"
-#include "app/desktop/X11Connection.h"
+#include "app/display/WaylandConnection.h"
+#include "app/display/X11Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>

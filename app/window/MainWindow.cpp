@@ -1,7 +1,7 @@
 #include "app/window/MainWindow.h"
 
 #include "app/window/FileMenu.h"
-#include "app/window/ScreenArea.h"
+#include "app/display/ScreenArea.h"
 #include "app/window/WindowClass.h"
 #include "app/chrome/ResizeGrip.h"
 #include "app/instance/WindowActivation.h"

@@ -1,6 +1,6 @@
 #include "app/window/WindowClass.h"
 
-#include "app/desktop/X11Connection.h"
+#include "app/display/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "app/window/MainWindow.h"
-#include "app/window/ScreenArea.h"
+#include "app/display/ScreenArea.h"
 
 #include <gtest/gtest.h>
 

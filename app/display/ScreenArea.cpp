@@ -1,6 +1,6 @@
-#include "app/window/ScreenArea.h"
+#include "app/display/ScreenArea.h"
 
-#include "app/desktop/WaylandConnection.h"
+#include "app/display/WaylandConnection.h"
 
 #include <QScreen>
 

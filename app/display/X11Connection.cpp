@@ -1,4 +1,4 @@
-#include "app/desktop/X11Connection.h"
+#include "app/display/X11Connection.h"
 
 #include <QGuiApplication>
 

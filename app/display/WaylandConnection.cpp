@@ -1,4 +1,4 @@
-#include "app/desktop/WaylandConnection.h"
+#include "app/display/WaylandConnection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
