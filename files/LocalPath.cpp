@@ -164,11 +164,18 @@ QString currentFolder()
     return error ? QString() : fromFileSystem(folder);
 }
 
+bool isAbsolute(const QString& path)
+{
+    return path.startsWith(u'/');
+}
+
 QString absolute(const QString& path)
 {
-    if (QDir::isAbsolutePath(path))
+    if (isAbsolute(path))
         return path;
-    return QDir(currentFolder()).absoluteFilePath(path);
+    // QDir would take ":name" for absolute and return it as it is.
+    const QDir folder(currentFolder());
+    return path.startsWith(u':') ? folder.absolutePath() + u'/' + path : folder.absoluteFilePath(path);
 }
 
 Kind kindOf(const QString& path, int* error)

@@ -1,5 +1,6 @@
 #include "files/LocalPath.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,33 @@ TEST(LocalPath, FileUrlsCarryThePathsOwnBytes)
     const QString plain = QString::fromUtf8("/m/My Set #1/\u00dc, (live) 100%?.mp3");
     EXPECT_EQ(LocalPath::toUrl(plain), QUrl::fromLocalFile(plain));
     EXPECT_EQ(LocalPath::toUrl(LocalPath::fromBytes("/m/caf\xe9.wav")).toEncoded(), "file:///m/caf%E9.wav");
+}
+
+// Relative names are taken from the working folder, those that Qt would take
+// for its embedded resources (":name") too: to the system they are names like
+// any other.
+TEST(LocalPath, RelativeNamesAreTakenFromTheWorkingFolder)
+{
+    const QString folder = LocalPath::currentFolder();
+    ASSERT_TRUE(folder.startsWith(u'/'));
+    const struct {
+        const char* path;
+        bool absolute;
+        QString made;
+    } cases[] = {
+        {"/m/a.wav", true, "/m/a.wav"},
+        {"/", true, "/"},
+        {"a.wav", false, folder + "/a.wav"},
+        {"./sub/a.wav", false, folder + "/sub/a.wav"},
+        {":intro.wav", false, folder + "/:intro.wav"},
+        {":/set/a.mp3", false, folder + "/:/set/a.mp3"},
+        {"", false, folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(LocalPath::isAbsolute(c.path), c.absolute);
+        EXPECT_EQ(QDir::cleanPath(LocalPath::absolute(c.path)), c.made);
+    }
 }
 
 } // namespace
