@@ -35,6 +35,10 @@ TEST(LocalPath, BytesDecodeAsUtf8WhereValidAndByteByByteWhereNot)
         {"past U+10FFFF", "\xf4\x90\x80\x80", escape(0xf4) + escape(0x90) + escape(0x80) + escape(0x80)},
         {"lone continuation then valid", "\x80\xc3\xa9", escape(0x80) + QString::fromUtf8("\u00e9")},
         {"lone top bytes", "\xfe\xff", escape(0xfe) + escape(0xff)},
+        // U+FEFF, which QString::fromUtf8 drops where its input begins
+        {"a byte order mark first", "\xef\xbb\xbfsong.wav", QChar(0xFEFF) + QString("song.wav")},
+        {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf", QString(2, QChar(0xFEFF))},
+        {"a byte order mark after a broken byte", "caf\xe9\xef\xbb\xbf.wav", "caf" + escape(0xe9) + QChar(0xFEFF) + ".wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
