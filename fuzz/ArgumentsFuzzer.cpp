@@ -62,8 +62,11 @@ void checkCli(const QByteArray& bytes)
         checkRun(*run);
     if (const auto* error = std::get_if<CliOptions::UsageError>(&parsed)) {
         check(!error->message.isEmpty(), "a refusal says why");
-        for (const char c : TerminalText::escaped(error->message))
-            check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "a refusal prints no control character");
+        // Neither C0 nor C1 controls nor DEL, the bytes a terminal acts on.
+        const QString printed = QString::fromUtf8(TerminalText::escaped(error->message));
+        for (const QChar c : printed)
+            check(c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f),
+                  "a refusal prints no control character");
     }
     if (names.isEmpty())
         return;

@@ -74,7 +74,7 @@ void received(const QByteArray& bytes)
 void roundTrip(const QByteArray& bytes)
 {
     const QList<QByteArray> fields = bytes.split('\0');
-    const QByteArray token = fields.first();
+    const QByteArray& token = fields.first();
     QStringList paths;
     for (qsizetype i = 1; i < fields.size(); ++i)
         paths << LocalPath::fromBytes(fields[i]);
