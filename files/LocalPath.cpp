@@ -60,9 +60,13 @@ int wellFormedLength(const unsigned char* p, qsizetype left)
 QString fromUtf8(const char* data, qsizetype size)
 {
     constexpr char byteOrderMark[] = "\xef\xbb\xbf";
-    if (size < 3 || std::memcmp(data, byteOrderMark, 3) != 0)
-        return QString::fromUtf8(data, size);
-    return QChar(0xFEFF) + fromUtf8(data + 3, size - 3);
+    QString text;
+    while (size >= 3 && std::memcmp(data, byteOrderMark, 3) == 0) {
+        text += QChar(0xFEFF);
+        data += 3;
+        size -= 3;
+    }
+    return text + QString::fromUtf8(data, size);
 }
 
 bool isEscape(char16_t c)

@@ -45,6 +45,10 @@ TEST(LocalPath, BytesDecodeAsUtf8WhereValidAndByteByByteWhereNot)
         EXPECT_EQ(LocalPath::fromBytes(c.in), c.decoded);
         EXPECT_EQ(LocalPath::toBytes(c.decoded), c.in);
     }
+    // A line of --files-from can be this long: the marks are taken one after
+    // another, not one call deeper each.
+    const QByteArray marks = QByteArray("\xef\xbb\xbf").repeated(1 << 20);
+    EXPECT_EQ(LocalPath::fromBytes(marks), QString(1 << 20, QChar(0xFEFF)));
 }
 
 TEST(LocalPath, EveryByteStringComesBackExactly)
