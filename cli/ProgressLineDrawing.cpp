@@ -84,14 +84,17 @@ void ProgressLineDrawing::draw()
 {
     if (!m_shown || m_text.isEmpty())
         return;
-    m_err('\r' + m_text + "\x1b[K");
+    // Marked before it is written and cleared only once erased: a Ctrl+C
+    // between the write and the mark would leave the shell's prompt after
+    // the line; one the other way round costs an empty line at most.
     lineDrawn = true;
+    m_err('\r' + m_text + "\x1b[K");
 }
 
 void ProgressLineDrawing::clear()
 {
     if (!m_shown || m_text.isEmpty())
         return;
-    lineDrawn = false;
     m_err("\r\x1b[K");
+    lineDrawn = false;
 }
