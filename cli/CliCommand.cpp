@@ -47,10 +47,22 @@ struct Walk {
 };
 
 // The audio files that `paths` name, and what was left out, each also named
-// on standard error.
+// on standard error but for the files a walk passes over for their names (a
+// library's thousands of covers would bury what matters there).
 Walk audioFilesIn(const QStringList& paths, bool followLinks, const Console& console)
 {
     Walk walk;
+    // Each file not audio is one, however many times it is named or walked.
+    QSet<QString> notAudio;
+    const auto leftAsNotAudio = [&](const QString& key) {
+        const qsizetype before = notAudio.size();
+        notAudio.insert(key);
+        if (notAudio.size() != before)
+            walk.left.push_back({key, "skipped", "not audio"});
+    };
+    const AudioFiles::NotAudio passedOver = [&](const QString& path) {
+        leftAsNotAudio(AudioFiles::identityKey(path));
+    };
     // Left out as asked, so not a failure; but named, not dropped in silence.
     AudioFiles::FolderLinks folderLinks;
     folderLinks.follow = followLinks;
@@ -72,12 +84,13 @@ Walk audioFilesIn(const QStringList& paths, bool followLinks, const Console& con
         // The library drops these without a word; here the user named them.
         const LocalPath::Kind kind = LocalPath::kindOf(path);
         if ((kind == LocalPath::Kind::file || kind == LocalPath::Kind::other) && !AudioFiles::qualifies(path)) {
-            console.err(message(AudioFiles::identityKey(path), "not an audio file, skipped"));
-            walk.left.push_back({AudioFiles::identityKey(path), "skipped", "not audio"});
+            const QString key = AudioFiles::identityKey(path);
+            console.err(message(key, "not an audio file, skipped"));
+            leftAsNotAudio(key);
         }
         named = &path;
         namedIsMissing = kind == LocalPath::Kind::missing;
-        for (const QString& file : AudioFiles::expandNew({path}, known, skipped, folderLinks))
+        for (const QString& file : AudioFiles::expandNew({path}, known, skipped, folderLinks, passedOver))
             walk.files.append(AudioFiles::identityKey(file));
     }
     return walk;

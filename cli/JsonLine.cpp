@@ -158,6 +158,7 @@ QByteArray line(const QString& path, const Result<TrackAnalysis>& result, std::o
         .integer("pitchClass", a.key.pitchClass)
         .boolean("isMinor", a.key.mode == Mode::minor)
         .number("keyStrength", a.keyStrength)
+        .number("tonality", a.tonality)
         .integer("altPitchClass", a.alt.pitchClass)
         .boolean("altIsMinor", a.alt.mode == Mode::minor)
         .number("bpm", a.bpm);

@@ -9,7 +9,7 @@ namespace TagValues {
 Wanted from(const TrackAnalysis& analysis, KeyFormat format)
 {
     Wanted wanted;
-    const bool tonal = analysis.keyStrength >= minTonalStrength;
+    const bool tonal = analysis.tonality >= minTonality;
     if (tonal)
         wanted.key = format == KeyFormat::wheel ? KeyNames::wheelCode(analysis.key) : KeyNames::tagName(analysis.key);
     // The ID3 tempo frame holds a whole number; the other formats get the same.

@@ -22,12 +22,15 @@ struct Wanted {
     std::optional<std::string> wheelComment; // only with KeyFormat::both
 };
 
-// Below this key strength a file holds no tonal content and gets no key.
-// Digital silence leaves every key tied at half the minor keys' bias, 0.045;
-// the weakest musical signal measured, a lone tritone, gives 0.23. Noise
-// cannot be told from music by the strength (pink noise reaches 1.0), so it
-// keeps the key it was given.
-inline constexpr double minTonalStrength = 0.1;
+// Below this tonality a file holds no tonal content and gets no key. Measured
+// on files made for it: digital silence 0; white, pink, brown, blue, violet
+// and velvet noise of 3 to 300 s, from FLAC, MP3 and Opus, and full-range
+// noise bursts on every beat, 0.128 at most; the least tonal music, a dance
+// track whose drums play alone for four of its five minutes, 0.17, chords
+// under noise 8 dB louder 0.165 to 0.19, and 104 recorded tracks (orchestral,
+// chiptune, electronic) 0.236 and up. Noise under three seconds (a one-shot)
+// is judged on too few frames and may still pass for music.
+inline constexpr double minTonality = 0.15;
 
 Wanted from(const TrackAnalysis& analysis, KeyFormat format);
 

@@ -57,9 +57,9 @@ Result<TrackAnalysis> analyze(const std::filesystem::path& path, std::stop_token
             return ZovraError::tooShort;
 
         const double duration = length.value();
-        const KeyEstimate key = keyFromChroma(pitchClassFold(stages.notes->finish()));
+        const KeyEstimate key = keyOf(stages.notes->finish());
         const double bpm = detectTempo(stages.onsets->finish(), stages.count, duration);
-        return TrackAnalysis{key.key, key.strength, key.alt, bpm, duration};
+        return TrackAnalysis{key.key, key.strength, key.alt, bpm, duration, key.tonality};
     } catch (...) {
         // Out of memory for the stages' outputs or an FFT plan, or anything
         // else thrown on the way: this file cannot be analysed here.

@@ -88,9 +88,16 @@ KeyEstimate keyFromChroma(const PitchClassProfile& chroma)
     return {best.key, strength, second.key};
 }
 
+KeyEstimate keyOf(const SignalNotes& notes)
+{
+    KeyEstimate estimate = keyFromChroma(pitchClassFold(notes.profile));
+    estimate.tonality = notes.tonality;
+    return estimate;
+}
+
 KeyEstimate detectKey(std::span<const float> samples)
 {
-    return keyFromChroma(pitchClassFold(noteProfile(samples)));
+    return keyOf(noteProfile(samples));
 }
 
 } // namespace Engine

@@ -97,6 +97,52 @@ int tuningGrid(const std::vector<float>& filtered, int64_t frames)
     return g;
 }
 
+// A filter output below this counts as this much, so that silence gives equal
+// logarithms rather than minus infinity.
+constexpr double smallestNote = 1e-20;
+
+// Equal logarithms (silence) can leave this much above their own mean.
+constexpr double roundingResidue = 1e-9;
+
+// How far note j stands above the mean of the octave on either side of it
+// (itself included); 0 when it does not.
+double aboveNeighbourhood(const NoteProfile& v, int j)
+{
+    const int lo = std::max(j - semitonesPerOctave, 0);
+    const int hi = std::min(j + semitonesPerOctave, noteCount - 1);
+    double sum = 0;
+    for (int q = lo; q <= hi; ++q)
+        sum += v[q];
+    return std::max(v[j] - sum / (hi - lo + 1), 0.0);
+}
+
+// Geometric over arithmetic mean: 1 for a flat profile, 0 when a pitch class
+// is missing altogether.
+double flatness(const PitchClassProfile& chroma)
+{
+    double logSum = 0;
+    double sum = 0;
+    for (const double v : chroma) {
+        if (v <= 0)
+            return 0;
+        logSum += std::log(v);
+        sum += v;
+    }
+    const double n = static_cast<double>(chroma.size());
+    return std::exp(logSum / n) / (sum / n);
+}
+
+// 1 minus the lower quartile of the flatnesses of the stretches that hold
+// anything; 0 when none does.
+double tonalityOf(std::vector<double>& flatnesses)
+{
+    if (flatnesses.empty())
+        return 0;
+    const auto quartile = flatnesses.begin() + static_cast<std::ptrdiff_t>(flatnesses.size() / 4);
+    std::nth_element(flatnesses.begin(), quartile, flatnesses.end());
+    return std::clamp(1.0 - *quartile, 0.0, 1.0);
+}
+
 } // namespace
 
 NoteProfileStage::NoteProfileStage()
@@ -130,7 +176,7 @@ void NoteProfileStage::filterFrame(std::span<const float> frame)
     }
 }
 
-NoteProfile NoteProfileStage::finish()
+SignalNotes NoteProfileStage::finish()
 {
     // A signal shorter than one frame still gives one, zero-padded.
     if (m_window.frameCount() == 0)
@@ -140,28 +186,43 @@ NoteProfile NoteProfileStage::finish()
     const int g = tuningGrid(m_filtered, frames);
 
     // Per frame: log-compressed notes on the chosen grid, and the part of each
-    // note above the mean of the octave on either side, summed over time.
+    // note above the mean of the octave on either side, summed over time. The
+    // stretches judged for tonality take the same part of the notes' plain
+    // logarithms instead, which no gain changes: under log(1 + x) quiet noise
+    // is barely compressed and its chance peaks stand out as loud music's do.
+    // The frames left over at the end join the last stretch: judged alone, a
+    // few frames of noise can miss a pitch class and pass for a chord.
     NoteProfile acc{};
-    std::array<double, noteCount> v{};
+    NoteProfile stretch{};
+    std::vector<double> flatnesses;
+    flatnesses.reserve(static_cast<size_t>(frames / tonalityFrames + 1));
+    NoteProfile compressed{};
+    NoteProfile logs{};
     for (int64_t m = 0; m < frames; ++m) {
         const float* s = m_filtered.data() + m * filterCount;
-        for (int k = 0; k < noteCount; ++k)
-            v[k] = std::log(1.0 + static_cast<double>(s[g + filtersPerSemitone * k]));
+        for (int k = 0; k < noteCount; ++k) {
+            const double note = s[g + filtersPerSemitone * k];
+            compressed[k] = std::log(1.0 + note);
+            logs[k] = std::log(std::max(note, smallestNote));
+        }
         for (int j = 0; j < noteCount; ++j) {
-            const int lo = std::max(j - semitonesPerOctave, 0);
-            const int hi = std::min(j + semitonesPerOctave, noteCount - 1);
-            double sum = 0;
-            for (int q = lo; q <= hi; ++q)
-                sum += v[q];
-            const double d = v[j] - sum / (hi - lo + 1);
-            if (d > 0)
-                acc[j] += d;
+            acc[j] += aboveNeighbourhood(compressed, j);
+            const double above = aboveNeighbourhood(logs, j);
+            if (above > roundingResidue)
+                stretch[j] += above;
+        }
+        const int64_t done = m + 1;
+        if (done == frames || (done % tonalityFrames == 0 && frames - done >= tonalityFrames)) {
+            const PitchClassProfile chroma = pitchClassFold(stretch);
+            if (std::any_of(chroma.begin(), chroma.end(), [](double c) { return c > 0; }))
+                flatnesses.push_back(flatness(chroma));
+            stretch.fill(0);
         }
     }
-    return acc;
+    return {acc, tonalityOf(flatnesses)};
 }
 
-NoteProfile noteProfile(std::span<const float> samples)
+SignalNotes noteProfile(std::span<const float> samples)
 {
     NoteProfileStage stage;
     stage.reserve(static_cast<int64_t>(samples.size()));

@@ -21,10 +21,32 @@ static_assert(filterCount == 221);
 using NoteProfile = std::array<double, noteCount>; // index k <-> MIDI note lowMidi + k
 using PitchClassProfile = std::array<double, 12>;  // index = pitch class, 0 = C
 
+// Frames of one stretch whose tonality is judged on its own: 11 hops, 2.0 s
+// (the last stretch takes the frames left over, up to twice as many).
+// Short enough that a chord is held through most of one; long enough that
+// noise averages out within it.
+inline constexpr int64_t tonalityFrames = 11;
+
+// What a signal's notes say: their profile, and how tonal the signal is.
+// Tonality is 1 minus the lower quartile, over stretches of tonalityFrames
+// frames, of the spectral flatness (geometric over arithmetic mean) of each
+// stretch's pitch-class profile. Music keeps a few pitch classes above the
+// rest for seconds at a time; noise spreads evenly over all twelve; silence
+// has no stretch to judge and gives 0. The quartile, not the median, so that
+// a dance track whose drums play alone for its first and last minutes still
+// counts as tonal.
+struct SignalNotes {
+    NoteProfile profile{};
+    double tonality = 0; // 0...1
+
+    friend bool operator==(const SignalNotes&, const SignalNotes&) = default;
+};
+
 // Tuned profile of noteCount notes of a signal: frames of profileFrameSize
 // samples every profileHop, a log-frequency filter bank of filtersPerSemitone
 // filters per semitone, the best of the tuning grids, log compression, the
-// part of each note above its octave-wide neighbourhood, summed over time.
+// part of each note above its octave-wide neighbourhood, summed over time;
+// and the signal's tonality from the same frames.
 //
 // Takes the signal in blocks as it is decoded and keeps only the frame being
 // filled and each frame's filterCount outputs (the tuning grid can only be
@@ -37,8 +59,8 @@ public:
     // Room for the filter outputs of a signal of about this many samples.
     void reserve(int64_t samples);
     void add(std::span<const float> block);
-    // The profile of everything added; call once, at the end of the signal.
-    NoteProfile finish();
+    // The notes of everything added; call once, at the end of the signal.
+    SignalNotes finish();
 
 private:
     void filterFrame(std::span<const float> frame);
@@ -49,8 +71,8 @@ private:
     std::vector<float> m_filtered; // frames x filterCount, frame after frame
 };
 
-// The profile of a whole signal held in memory, through NoteProfileStage.
-NoteProfile noteProfile(std::span<const float> samples);
+// The notes of a whole signal held in memory, through NoteProfileStage.
+SignalNotes noteProfile(std::span<const float> samples);
 
 // Folds MIDI notes 36...83 (C2...B5) onto pitch classes after removing
 // harmonicSuppression of the note an octave and a fifth below (its third

@@ -9,6 +9,7 @@ struct TrackAnalysis {
     Key alt;                // runner-up key
     double bpm = 0;         // unrounded; 0 = no tempo found
     double duration = 0;    // whole file in seconds, from the container header
+    double tonality = 0;    // 0...1: near 0 for silence and noise, which have no key to speak of
 
     friend bool operator==(const TrackAnalysis&, const TrackAnalysis&) = default;
 };

@@ -57,9 +57,10 @@ using Walked = std::set<std::pair<dev_t, ino_t>>;
 // UTF-8 are kept (see LocalPath). Hidden entries are neither listed nor
 // entered. Symbolic links to files are taken; links to folders as `links`
 // says. Only regular files are taken: a pipe would block its reader for
-// ever. What is left out for a reason other than its name goes to `report`.
+// ever. What is left out for a reason other than its name goes to `report`,
+// what is left out for its name to `notAudio`.
 void walk(const QString& folder, const QByteArray& bytes, QStringList& found, const SkipReport& report,
-          const FolderLinks& links, Walked& walked)
+          const FolderLinks& links, const NotAudio& notAudio, Walked& walked)
 {
     DIR* dir = ::opendir(bytes.constData());
     if (!dir) {
@@ -99,15 +100,21 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found, co
             continue;
         }
         const bool link = S_ISLNK(status.st_mode);
-        // A link is only looked through when its name qualifies or links to
-        // folders matter to the caller.
+        // A link is only looked through when its name qualifies, links to
+        // folders matter to the caller, or the caller hears of the files
+        // passed over (a link to a folder is none).
         const bool folderLinksMatter = links.follow || links.notFollowed;
         const bool audioName = qualifies(fileName);
-        if (!audioName && !(link && folderLinksMatter))
+        if (!audioName && !(link && (folderLinksMatter || notAudio))) {
+            if (notAudio)
+                notAudio(entryPath);
             continue;
+        }
         if (link && ::stat(entryBytes.constData(), &status) != 0) {
             if (audioName)
                 tell(report, entryPath, errno); // dangling
+            else if (notAudio)
+                notAudio(entryPath);
             continue;
         }
         if (link && S_ISDIR(status.st_mode) && folderLinksMatter) {
@@ -116,7 +123,8 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found, co
             else
                 links.notFollowed(entryPath);
         } else if (!audioName) {
-            continue;
+            if (notAudio && !S_ISDIR(status.st_mode))
+                notAudio(entryPath);
         } else if (!S_ISREG(status.st_mode)) {
             tellNotRegular(report, entryPath);
         } else {
@@ -128,7 +136,7 @@ void walk(const QString& folder, const QByteArray& bytes, QStringList& found, co
     // followed) is always listed under the same one.
     std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [subfolder, subfolderBytes] : subfolders)
-        walk(subfolder, subfolderBytes, found, report, links, walked);
+        walk(subfolder, subfolderBytes, found, report, links, notAudio, walked);
 }
 
 void sortLikeFileManager(QStringList& paths)
@@ -169,7 +177,8 @@ QString identityKey(const QString& path)
     return QDir::cleanPath(LocalPath::absolute(path));
 }
 
-void expand(const QString& path, QStringList& into, const SkipReport& report, const FolderLinks& links)
+void expand(const QString& path, QStringList& into, const SkipReport& report, const FolderLinks& links,
+            const NotAudio& notAudio)
 {
     int error = 0;
     switch (LocalPath::kindOf(path, &error)) {
@@ -191,17 +200,17 @@ void expand(const QString& path, QStringList& into, const SkipReport& report, co
     }
     QStringList found;
     Walked walked;
-    walk(path, LocalPath::toBytes(path), found, report, links, walked);
+    walk(path, LocalPath::toBytes(path), found, report, links, notAudio, walked);
     sortLikeFileManager(found);
     into.append(found);
 }
 
 QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report,
-                      const FolderLinks& links)
+                      const FolderLinks& links, const NotAudio& notAudio)
 {
     QStringList candidates;
     for (const QString& p : paths)
-        expand(p, candidates, report, links);
+        expand(p, candidates, report, links, notAudio);
 
     QStringList taken;
     for (const QString& candidate : candidates) {

@@ -38,17 +38,28 @@ struct FolderLinks {
     std::function<void(const QString& path)> notFollowed;
 };
 
+// Hears of each file a folder walk passes over for its name: an entry that is
+// not hidden, not a folder (nor a link to one) and whose extension does not
+// qualify, whatever it is (a cover.jpg, a pipe named notes.txt, a dangling
+// link named readme). In the walk's order, not sorted. Hidden entries are not
+// told of, nor is a path given to expand() itself: its caller knows its name.
+// Unset, the walk looks at nothing more than it needs for the audio files.
+using NotAudio = std::function<void(const QString& path)>;
+
 // Appends the audio files at `path` to `into`: a file is taken when its name
 // qualifies (even if hidden); a folder is walked recursively, hidden entries
 // skipped and not entered, and its qualifying files appended sorted by whole
 // path in the file manager's natural order. Nothing exists there: nothing
-// added. What is left out otherwise goes to `report` when one is given.
-void expand(const QString& path, QStringList& into, const SkipReport& report = {}, const FolderLinks& links = {});
+// added. What is left out otherwise goes to `report` when one is given, and
+// what a walk passes over for its name to `notAudio`.
+void expand(const QString& path, QStringList& into, const SkipReport& report = {}, const FolderLinks& links = {},
+            const NotAudio& notAudio = {});
 
 // Expands each path in order, then drops candidates whose identity key is in
 // `known` or repeated in the batch; the keys of the taken ones are added to
-// `known`. Taken paths keep the form expand() gave them.
+// `known`. Taken paths keep the form expand() gave them. A file passed over
+// goes to `notAudio` as often as the batch's walks reach it.
 QStringList expandNew(const QStringList& paths, QSet<QString>& known, const SkipReport& report = {},
-                      const FolderLinks& links = {});
+                      const FolderLinks& links = {}, const NotAudio& notAudio = {});
 
 } // namespace AudioFiles

@@ -49,11 +49,13 @@ void checkAnalysed(const Result<Engine::DecodedAudio>& decoded, const Result<Tra
           "pitch classes within 0...11");
     check(a.key != a.alt, "runner-up differs from the key");
     check(a.keyStrength >= 0 && a.keyStrength <= 1, "key strength within 0...1");
+    check(a.tonality >= 0 && a.tonality <= 1, "tonality within 0...1");
     check(std::isfinite(a.bpm) && a.bpm >= 0, "tempo finite and not negative");
     check(a.duration == decoded.value().duration, "analysis reports the decoded duration");
     const std::vector<float>& samples = decoded.value().samples;
     const Engine::KeyEstimate key = Engine::detectKey(samples);
-    const TrackAnalysis whole{key.key, key.strength, key.alt, Engine::detectTempo(samples, a.duration), a.duration};
+    const TrackAnalysis whole{key.key, key.strength, key.alt, Engine::detectTempo(samples, a.duration),
+                              a.duration, key.tonality};
     check(a == whole, "analysis gives exactly what the whole decoded signal gives");
 }
 

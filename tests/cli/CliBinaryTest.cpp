@@ -168,11 +168,12 @@ TEST_F(CliBinary, JsonParsesBackWithTheSameResults)
 
     struct Expected {
         const char* relative;
-        const char* state; // "done" or the failure reason
+        const char* state; // "done", "not audio" (skipped) or the failure reason
         const char* key;
         double bpm;
     };
     const Expected expected[] = {
+        {"odd/notes.txt", "not audio", "", 0}, // passed over by the walk, told first
         {"odd/Caf\u00e9 \u00d1 \u65e5\u672c.flac", "done", "C", 120},
         {"odd/new\nline.wav", "done", "Am", 120},
         {"odd/say \"hi\", twice.wav", "done", "Dm", 160},
@@ -196,6 +197,9 @@ TEST_F(CliBinary, JsonParsesBackWithTheSameResults)
             EXPECT_EQ(obj.value("bpmText").toString(), QString::number(e.bpm)) << e.relative;
             const double strength = obj.value("keyStrength").toDouble(-1);
             EXPECT_TRUE(strength >= 0 && strength <= 1) << e.relative;
+        } else if (QByteArray(e.state) == "not audio") {
+            EXPECT_EQ(obj.value("state").toString(), "skipped") << e.relative;
+            EXPECT_EQ(obj.value("reason").toString(), e.state) << e.relative;
         } else {
             EXPECT_EQ(obj.value("state").toString(), "failed") << e.relative;
             EXPECT_EQ(obj.value("reason").toString(), e.state) << e.relative;
@@ -211,7 +215,7 @@ TEST_F(CliBinary, OrderIsKeptWithSeveralJobs)
     const Outcome four = runCli(QStringList{"--json", "--jobs", "4"} + args);
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(four.err, one.err);
-    EXPECT_EQ(one.out.count('\n'), 7) << "the file named twice is analysed once";
+    EXPECT_EQ(one.out.count('\n'), 8) << "the notes passed over told of, the file named twice analysed once";
 }
 
 // The CSV and the JSON's "path" show the stray byte as U+FFFD, as the
@@ -474,27 +478,37 @@ TEST_F(CliBinary, BpmRangeFoldsTheTempoInEveryOutputAndKeepsTheDetectedOne)
     EXPECT_EQ(flacKeyAndTempo(flac), "Am|240");
 }
 
-// Digital silence has no key to write: the tag writer says so and writes
-// none, while the results keep the analysis as it is.
-TEST_F(CliBinary, WriteTagsWritesNoKeyForSilence)
+// Digital silence and noise have no key to write: the tag writer says so and
+// writes none, while the results keep the analysis as it is.
+TEST_F(CliBinary, WriteTagsWritesNoKeyForSilenceOrNoise)
 {
     QTemporaryDir dir;
     const QString silence = dir.filePath("silence.flac");
+    const QString noise = dir.filePath("noise.flac");
     const QString music = dir.filePath("music.flac");
+    // -R: the same noise on every run.
     ASSERT_TRUE(runTool("sox", ToolArguments("-n -r 44100 -c 2") + std::filesystem::path(silence.toStdString())
                                    + "trim 0 10"));
+    ASSERT_TRUE(runTool("sox", ToolArguments("-R -n -r 44100 -c 2") + std::filesystem::path(noise.toStdString())
+                                   + "synth 10 pinknoise vol 0.5"));
     ASSERT_TRUE(QFile::copy(fixture().path(".signals/am.flac"), music));
 
-    const Outcome o = runCli({"--write-tags", "--json", silence, music});
+    const Outcome o = runCli({"--write-tags", "--json", silence, noise, music});
     EXPECT_EQ(o.status, 0);
-    EXPECT_TRUE(o.err.contains(silence.toUtf8() + ": note: no key written: it holds no tonal content\n")) << o.err.toStdString();
-    EXPECT_FALSE(o.err.contains(silence.toUtf8() + ": tags")) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(music.toUtf8() + ": tags written: INITIALKEY")) << o.err.toStdString();
     const QList<QByteArray> lines = o.out.split('\n');
-    const QJsonObject silent = QJsonDocument::fromJson(lines.value(0)).object();
-    EXPECT_EQ(silent["state"].toString(), "done");
-    EXPECT_FALSE(silent["key"].toString().isEmpty()) << "the results keep the analysis";
+    for (int i = 0; i < 2; ++i) {
+        const QString& file = i == 0 ? silence : noise;
+        EXPECT_TRUE(o.err.contains(file.toUtf8() + ": note: no key written: it holds no tonal content\n")) << o.err.toStdString();
+        EXPECT_FALSE(o.err.contains(file.toUtf8() + ": tags written: INITIALKEY")) << o.err.toStdString();
+        const QJsonObject analysed = QJsonDocument::fromJson(lines.value(i)).object();
+        EXPECT_EQ(analysed["state"].toString(), "done");
+        EXPECT_FALSE(analysed["key"].toString().isEmpty()) << "the results keep the analysis";
+        EXPECT_LT(analysed["tonality"].toDouble(), 0.15);
+    }
     EXPECT_EQ(flacKeyAndTempo(silence), "|");
+    EXPECT_TRUE(flacKeyAndTempo(noise).startsWith("|")) << "a tempo, if any, but no key";
+    EXPECT_TRUE(o.err.contains(music.toUtf8() + ": tags written: INITIALKEY")) << o.err.toStdString();
+    EXPECT_GT(QJsonDocument::fromJson(lines.value(2)).object()["tonality"].toDouble(), 0.15);
     EXPECT_EQ(flacKeyAndTempo(music), "Am|120");
 }
 

@@ -306,9 +306,10 @@ TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
     const Outcome o = runCli({"--json", "-j", "4", m_root});
     EXPECT_EQ(o.status, 1);
 
-    const QStringList expectedPaths{"a,b.wav", "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF", "new\nline.m4a",
-                                    "say \"hi\".flac", "sub/x.wav", "track 2.mp3", "Track 10.mp3",
-                                    "zz short.wav"};
+    // what the walk passed over first, the hidden files not at all
+    const QStringList expectedPaths{"notes.txt", "a,b.wav", "Caf\u00e9 \u00d1 \u65e5\u672c.AIFF",
+                                    "new\nline.m4a", "say \"hi\".flac", "sub/x.wav",
+                                    "track 2.mp3", "Track 10.mp3", "zz short.wav"};
     const QList<QByteArray> lines = o.out.split('\n');
     ASSERT_EQ(lines.size(), expectedPaths.size() + 1) << o.out.toStdString();
     EXPECT_TRUE(lines.last().isEmpty()) << "ends with a line feed";
@@ -318,8 +319,12 @@ TEST_F(CliCommandTest, JsonParsesBackOneObjectPerFileInInputOrder)
         ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
         EXPECT_EQ(obj.value("path").toString(), path(expectedPaths[i]));
         const bool failed = expectedPaths[i].contains("short");
-        EXPECT_EQ(obj.value("state").toString(), failed ? "failed" : "done");
-        if (failed) {
+        const bool notAudio = expectedPaths[i].endsWith(".txt");
+        const char* state = failed ? "failed" : (notAudio ? "skipped" : "done");
+        EXPECT_EQ(obj.value("state").toString(), state);
+        if (notAudio) {
+            EXPECT_EQ(obj.value("reason").toString(), "not audio");
+        } else if (failed) {
             EXPECT_EQ(obj.value("reason").toString(), "tooShort");
         } else {
             EXPECT_EQ(obj.value("key").toString(), "Am");
@@ -501,7 +506,9 @@ TEST_F(CliCommandTest, FolderWithoutAudioGivesTheHeaderAlone)
     EXPECT_EQ(csv.out, "File,Key,Wheel,BPM,Alt Key,Length,Path\n");
     EXPECT_EQ(csv.status, 0);
     const Outcome json = runCli({"--json", m_root});
-    EXPECT_EQ(json.out, QByteArray());
+    EXPECT_EQ(json.out, "{\"path\":\"" + root() + "/notes.txt\",\"url\":\"file://" + root()
+                            + "/notes.txt\",\"state\":\"skipped\",\"reason\":\"not audio\"}\n")
+        << "the file passed over told of, the hidden one not";
     EXPECT_EQ(json.status, 0);
 }
 
@@ -551,14 +558,19 @@ TEST_F(CliCommandTest, AnalysesRunBelowNormalPriority)
 // gives no result has a line of its own, with its state and reason.
 TEST_F(CliCommandTest, JsonHasALineForEveryPathThatGivesNoResult)
 {
-    make({"set/1.wav", "set/2 broken.wav", "notes.txt"});
+    make({"set/1.wav", "set/2 broken.wav", "notes.txt", "set/cover.jpg", "set/.hidden.txt", "set/sub/readme"});
     ASSERT_EQ(::mkfifo((m_root + "/set/pipe.wav").toUtf8().constData(), 0644), 0);
-    const Outcome o = runCli({"--json", m_root + "/set", m_root + "/notes.txt", m_root + "/gone.mp3"});
+    ASSERT_EQ(::mkfifo((m_root + "/set/pipe.txt").toUtf8().constData(), 0644), 0);
+    // the cover named again after its folder: still one file, one line
+    const Outcome o = runCli(
+        {"--json", m_root + "/set", m_root + "/notes.txt", m_root + "/gone.mp3", m_root + "/set/./cover.jpg"});
     EXPECT_EQ(o.status, 1);
 
     std::map<QString, std::pair<QString, QString>> fates; // path -> state, reason
+    int lines = 0;
     for (const QByteArray& line : o.out.split('\n'))
         if (!line.isEmpty()) {
+            ++lines;
             const QJsonObject object = QJsonDocument::fromJson(line).object();
             fates[object["path"].toString().section('/', -1)] = {object["state"].toString(),
                                                                  object["reason"].toString()};
@@ -569,8 +581,51 @@ TEST_F(CliCommandTest, JsonHasALineForEveryPathThatGivesNoResult)
         {"pipe.wav", {"failed", "not a regular file"}},
         {"notes.txt", {"skipped", "not audio"}},
         {"gone.mp3", {"missing", "No such file or directory"}},
+        // passed over by the walk
+        {"cover.jpg", {"skipped", "not audio"}},
+        {"pipe.txt", {"skipped", "not audio"}},
+        {"readme", {"skipped", "not audio"}},
     };
     EXPECT_EQ(fates, expected);
+    EXPECT_EQ(lines, int(expected.size())) << o.out.toStdString();
+    // Named, a file not audio is said on standard error; passed over by a
+    // walk, only in the results.
+    EXPECT_TRUE(o.err.contains("notes.txt: not an audio file, skipped\n")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("cover.jpg: not an audio file, skipped\n")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("readme")) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("pipe.txt")) << o.err.toStdString();
+}
+
+// On a terminal the run ends with what became of its paths, each counted
+// once: the files a walk passed over as "not audio" beside the ones named,
+// the hidden ones not at all, and none of them on standard error.
+TEST_F(CliCommandTest, SummaryCountsEveryFileLeftOutOnce)
+{
+    make({"set/1.wav", "set/2 short.wav", "set/cover.jpg", "set/.hidden.txt", "set/.hidden folder/x.txt",
+          "set/sub/notes.txt", "set/sub/3.mp3", "named.txt"});
+    struct Case {
+        QStringList args;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{path("set")}, "2 analysed, 1 failed, 2 not audio"},
+        {{"--json", path("set")}, "2 analysed, 1 failed, 2 not audio"},
+        {{path("set/sub")}, "1 analysed, 1 not audio"},
+        {{path("named.txt")}, "0 analysed, 1 not audio"},
+        {{path("set"), path("named.txt")}, "2 analysed, 1 failed, 3 not audio"},
+        // reached twice, or named after its walk and walked after being named
+        {{path("set"), path("set/sub")}, "2 analysed, 1 failed, 2 not audio"},
+        {{path("set/cover.jpg"), path("set"), path("set/cover.jpg")}, "2 analysed, 1 failed, 2 not audio"},
+        {{path("set/.hidden.txt")}, "0 analysed, 1 not audio"}, // named, so not hidden from the user
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString();
+        const Outcome o = runCli(c.args, true);
+        EXPECT_TRUE(o.err.endsWith(QByteArray("zovra-cli: ") + c.summary + '\n')) << name << ": " << o.err.toStdString();
+        const QByteArray said = o.err.left(o.err.lastIndexOf("zovra-cli: "));
+        EXPECT_FALSE(said.contains("notes.txt")) << name << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains("x.txt")) << name << ": " << said.toStdString();
+    }
 }
 
 } // namespace

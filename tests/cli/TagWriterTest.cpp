@@ -35,7 +35,7 @@ std::map<std::string, std::string> tagsBy(Reader reader, const fs::path& file)
         static const QRegularExpression freeForm(QStringLiteral("^MP4FreeForm\\(b'(.*)', .*\\)$"));
         // ID3 comments and user texts carry their description (and language)
         // in the name: "COMM==eng=text", "TXXX=comment=text".
-        for (const QString& line : QString::fromStdString(capture("mutagen-inspect " + quoted(file))).split('\n')) {
+        for (const QString& line : QString::fromStdString(toolOutput("mutagen-inspect", file).value_or("")).split('\n')) {
             const int equalsInName = line.startsWith("COMM=") ? 3 : line.startsWith("TXXX=") ? 2
                                                                                              : 1;
             qsizetype eq = -1;
@@ -50,9 +50,10 @@ std::map<std::string, std::string> tagsBy(Reader reader, const fs::path& file)
         }
         return tags;
     }
-    const std::string json = reader == Reader::ffprobe
-                                 ? capture("ffprobe -v error -show_entries format_tags -of json " + quoted(file))
-                                 : capture("exiftool -j -G0 " + quoted(file));
+    const std::string json = (reader == Reader::ffprobe
+                                  ? toolOutput("ffprobe", ToolArguments("-v error -show_entries format_tags -of json") + file)
+                                  : toolOutput("exiftool", ToolArguments("-j -G0") + file))
+                                 .value_or("");
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
     const QJsonObject object = reader == Reader::ffprobe ? doc.object()["format"].toObject()["tags"].toObject()
                                                          : doc.array().first().toObject();
@@ -108,7 +109,7 @@ std::map<std::string, std::string> othersOf(const std::map<std::string, std::str
 
 TEST_F(TagWriterTest, EveryFormatReadsBackItsValuesWithAudioAndOtherTagsKept)
 {
-    ASSERT_TRUE(installed("ffmpeg"));
+    ASSERT_TRUE(onPath("ffmpeg"));
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
         const fs::path file = copyOf(f, "write");
@@ -220,7 +221,7 @@ TEST_F(TagWriterTest, SameValuesLeaveTheFileUntouchedAndNewValuesReplaceOld)
 
 TEST_F(TagWriterTest, TheCommentTakesTheWheelCodeOnlyWhenItHoldsNoUserText)
 {
-    if (!installed("mutagen-inspect"))
+    if (!onPath("mutagen-inspect"))
         GTEST_SKIP() << "mutagen (Debian's python3-mutagen) writes the comments this test starts from";
     const Format& mp3 = formatNamed("id3v23.mp3");
     struct Case {
@@ -238,13 +239,13 @@ TEST_F(TagWriterTest, TheCommentTakesTheWheelCodeOnlyWhenItHoldsNoUserText)
         const fs::path file = files().path("comment.mp3");
         fs::copy_file(original(mp3), file, fs::copy_options::overwrite_existing);
         // An iTunes-style described comment is never the user's field.
-        const std::string script = "from mutagen.id3 import ID3, COMM; t = ID3('" + file.string()
-                                   + "'); t.add(COMM(encoding=3, lang='eng', desc='iTunNORM', text=' 0000')); "
-                                   + (*c.comment ? "t.add(COMM(encoding=3, lang='eng', desc='', text='"
-                                                       + std::string(c.comment) + "')); "
-                                                 : std::string())
-                                   + "t.save(v2_version=3)";
-        ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()), 0);
+        const std::string script = "import sys; from mutagen.id3 import ID3, COMM; t = ID3(sys.argv[1]); "
+                                   "t.add(COMM(encoding=3, lang='eng', desc='iTunNORM', text=' 0000')); "
+                                   "sys.argv[2] and t.add(COMM(encoding=3, lang='eng', desc='', text=sys.argv[2])); "
+                                   "t.save(v2_version=3)";
+        // Debian's own interpreter, which python3-mutagen is installed for.
+        ASSERT_TRUE(runTool("/usr/bin/python3", ToolArguments("-c") + ToolArguments::whole(script) + file
+                                                    + ToolArguments::whole(c.comment)));
         const TagWriter::Outcome o = TagWriter::write(TagWriter::inspect(file), fSharpMinor(), {});
         ASSERT_EQ(o.status, Status::written) << o.reason;
         EXPECT_EQ(!o.note.empty(), c.note) << o.note;

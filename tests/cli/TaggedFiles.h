@@ -21,48 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The path as one shell word: inside single quotes all is literal but the
-// quote itself, written as '\''. Appended piece by piece: GCC 12 at -O3 warns
-// (-Wrestrict, wrongly) about "'" + std::string.
-inline std::string quoted(const fs::path& p)
-{
-    std::string word = "'";
-    for (const char c : p.string()) {
-        if (c == '\'')
-            word += "'\\''";
-        else
-            word += c;
-    }
-    word += '\'';
-    return word;
-}
-
-// Standard output of a shell command; empty when it fails.
-inline std::string capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-            out.append(buffer.data(), n);
-        if (::pclose(pipe) != 0)
-            out.clear();
-    }
-    return out;
-}
-
-inline bool installed(const char* program) { return !capture(std::string("command -v ") + program).empty(); }
-
 // The decoded audio's checksum: equal before and after means no sample moved.
 inline std::string audioChecksum(const fs::path& file)
 {
-    return capture("ffmpeg -nostdin -v error -i " + quoted(file) + " -map 0:a -f md5 -");
+    return toolOutput("ffmpeg", ToolArguments("-nostdin -v error -i") + file + "-map 0:a -f md5 -").value_or("");
 }
 
 // The cover's bytes, as stored (copied, not decoded).
 inline std::string pictureChecksum(const fs::path& file)
 {
-    return capture("ffmpeg -nostdin -v error -i " + quoted(file) + " -map 0:v -c copy -f md5 -");
+    return toolOutput("ffmpeg", ToolArguments("-nostdin -v error -i") + file + "-map 0:v -c copy -f md5 -").value_or("");
 }
 
 enum class Reader {
@@ -166,7 +134,7 @@ protected:
     {
         std::vector<Reader> found;
         for (Reader r : readers)
-            if (installed(programOf(r)))
+            if (onPath(programOf(r)))
                 found.push_back(r);
         return found;
     }

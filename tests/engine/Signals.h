@@ -36,6 +36,13 @@ inline std::vector<float> chords(const std::vector<std::vector<int>>& progressio
     return x;
 }
 
+// The next value of a linear congruential generator, uniform in [-1, 1).
+inline double nextWhite(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+}
+
 // Short decaying noise bursts on every beat, a stand-in for a drum loop.
 inline std::vector<float> clicks(double bpm, double seconds)
 {
@@ -44,12 +51,18 @@ inline std::vector<float> clicks(double bpm, double seconds)
     const double period = 60.0 / bpm * rate;
     for (double beat = 0; beat < static_cast<double>(x.size()); beat += period) {
         const auto start = static_cast<size_t>(std::llround(beat));
-        for (size_t i = 0; i < 1500 && start + i < x.size(); ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            const double white = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;
-            x[start + i] = static_cast<float>(0.8 * white * std::exp(-static_cast<double>(i) / 300.0));
-        }
+        for (size_t i = 0; i < 1500 && start + i < x.size(); ++i)
+            x[start + i] = static_cast<float>(0.8 * nextWhite(noise) * std::exp(-static_cast<double>(i) / 300.0));
     }
+    return x;
+}
+
+// White noise, uniform in [-amplitude, amplitude), the same for the same seed.
+inline std::vector<float> noise(double seconds, double amplitude, uint32_t seed)
+{
+    std::vector<float> x(static_cast<size_t>(seconds * rate));
+    for (float& v : x)
+        v = static_cast<float>(amplitude * nextWhite(seed));
     return x;
 }
 

@@ -62,7 +62,7 @@ TEST(StagesInBlocks, GiveTheWholeSignalResultToTheBit)
     // more than a frame, and lengths that fall anywhere.
     const std::vector<std::vector<size_t>> blockings = {{1}, {576}, {16385}, {3000, 17, 40000, 255}};
     for (const auto& signal : signals) {
-        const Engine::NoteProfile notes = Engine::noteProfile(signal);
+        const Engine::SignalNotes notes = Engine::noteProfile(signal);
         const std::vector<float> onsets = Engine::onsetEnvelope(signal).env;
         for (const auto& blocks : blockings) {
             const auto context = ::testing::Message() << signal.size() << " samples, first block " << blocks[0];
@@ -172,7 +172,7 @@ TEST_F(StreamedAnalysis, GivesWhatTheWholeSignalGivesToTheBit)
             const double duration = whole.value().duration;
             const Engine::KeyEstimate key = Engine::detectKey(samples);
             const TrackAnalysis expected{key.key, key.strength, key.alt, Engine::detectTempo(samples, duration),
-                                         duration};
+                                         duration, key.tonality};
             const TrackAnalysis& got = streamed.value();
             EXPECT_EQ(got, expected) << c.name << ": key " << KeyNames::shortName(got.key) << " vs "
                                      << KeyNames::shortName(expected.key) << ", strength "

@@ -286,7 +286,7 @@ TEST(AudioFiles, UnreadableSubfolderIsSkippedAndReported)
     EXPECT_EQ(skipped, QStringList{"locked: Permission denied"});
 }
 
-// Left out by name, hidden or not audio, is said by no one; anything else
+// Left out by name, hidden or not audio, is no report's; anything else
 // left out is reported with its reason.
 TEST(AudioFiles, WhatIsLeftOutForAReasonOtherThanItsNameIsReported)
 {
@@ -305,6 +305,68 @@ TEST(AudioFiles, WhatIsLeftOutForAReasonOtherThanItsNameIsReported)
     EXPECT_EQ(skippedBy(t, t.path("missing")), QStringList{"missing: No such file or directory"});
     EXPECT_EQ(skippedBy(t, t.path("in/stream.txt")), QStringList{});
     EXPECT_EQ(skippedBy(t, t.path("in/notes.txt")), QStringList{});
+}
+
+// What a walk passes over for its name is told to who asks, whatever the
+// entry is, except a folder or a link to one; hidden entries are not told
+// of, nor is a path named directly. How links to folders are taken changes
+// only what is walked.
+TEST(AudioFiles, FilesPassedOverForTheirNameAreToldOfWhenAsked)
+{
+    Tree outside;
+    outside.files({"folder/far.wav", "folder/far.txt", "plain.txt"});
+    Tree t;
+    t.files({"in/a.wav", "in/cover.jpg", "in/noextension", "in/.hidden.txt", "in/.hidden folder/x.txt",
+             "in/sub/notes.txt", "in/sub/b.mp3", "in/dir.mp3/inside.pdf"});
+    ASSERT_EQ(mkfifo(QFile::encodeName(t.path("in/stream.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(t.path("nowhere.txt"), t.path("in/gone.txt")));
+    ASSERT_TRUE(QFile::link(outside.path("plain.txt"), t.path("in/plain")));
+    ASSERT_TRUE(QFile::link(outside.path("folder"), t.path("in/far")));
+
+    const QStringList passedOver{"in/cover.jpg", "in/dir.mp3/inside.pdf", "in/gone.txt", "in/noextension",
+                                 "in/plain", "in/stream.txt", "in/sub/notes.txt"};
+    AudioFiles::FolderLinks named;
+    named.notFollowed = [](const QString&) {};
+    AudioFiles::FolderLinks followed;
+    followed.follow = true;
+    struct Case {
+        const char* links;
+        AudioFiles::FolderLinks folderLinks;
+        QStringList walked;
+        QStringList passedOver;
+    };
+    const Case cases[] = {
+        {"left out", {}, {"in/a.wav", "in/sub/b.mp3"}, passedOver},
+        {"named", named, {"in/a.wav", "in/sub/b.mp3"}, passedOver},
+        {"followed", followed, {"in/a.wav", "in/far/far.wav", "in/sub/b.mp3"}, passedOver + QStringList{"in/far/far.txt"}},
+    };
+    for (const Case& c : cases) {
+        QStringList told;
+        QStringList skipped;
+        QStringList into;
+        AudioFiles::expand(
+            t.path("in"), into, [&](const QString& path, const QString&) { skipped << path; }, c.folderLinks,
+            [&](const QString& path) { told << t.relative({path}).first(); });
+        told.sort();
+        QStringList expected = c.passedOver;
+        expected.sort();
+        EXPECT_EQ(told, expected) << c.links;
+        EXPECT_EQ(t.relative(into), c.walked) << c.links << ": the audio files are found as without the callback";
+        EXPECT_EQ(skipped, QStringList{}) << c.links << ": told once, as passed over and not as a failure";
+    }
+
+    // Named directly, a file is its caller's to judge; expandNew tells of
+    // each file passed over each time a walk reaches it.
+    QStringList direct;
+    QStringList into;
+    AudioFiles::expand(t.path("in/cover.jpg"), into, {}, {}, [&](const QString& path) { direct << path; });
+    AudioFiles::expand(t.path("in/stream.txt"), into, {}, {}, [&](const QString& path) { direct << path; });
+    EXPECT_EQ(direct, QStringList{});
+    QSet<QString> known;
+    QStringList twice;
+    AudioFiles::expandNew({t.path("in/sub"), t.path("in/cover.jpg"), t.path("in/sub")}, known, {}, {},
+                          [&](const QString& path) { twice << t.relative({path}).first(); });
+    EXPECT_EQ(twice, (QStringList{"in/sub/notes.txt", "in/sub/notes.txt"}));
 }
 
 TEST(AudioFiles, FolderBeyondThePathLengthLimitIsReported)

@@ -6,11 +6,7 @@
 set -euo pipefail
 folder=$1
 cli=$2
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/Checks.sh"
 
 # The options that begin the lines of --help's Options section.
 documented=$("$cli" --help | sed -n '/^Options:/,/^$/p' | grep -E '^ +-' | sed -E 's/^ +//; s/  .*//' |
@@ -50,4 +46,4 @@ fish --no-execute "$folder/zovra-cli.fish" || fail "fish cannot parse zovra-cli.
 values=$(fish -c "source '$folder/zovra-cli.fish'; complete -C'zovra-cli --key-format '" | cut -f1 | sort | xargs)
 [ "$values" = "both standard wheel" ] || fail "fish: --key-format values are \"$values\""
 
-[ "$failures" -eq 0 ] && echo PASS
+finish

@@ -7,11 +7,7 @@
 set -euo pipefail
 pages=$1
 cli=$2
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/Checks.sh"
 
 for page in "$pages/zovra.1" "$pages/zovra-cli.1"; do
   name=$(basename "$page")
@@ -28,4 +24,4 @@ window_extensions=$(sed -n '/recognised as audio by their extension/{n;p}' "$pag
 [ "$cli_extensions" = "$window_extensions" ] ||
   fail "zovra(1) lists \"$window_extensions\", zovra-cli --help \"$cli_extensions\""
 
-[ "$failures" -eq 0 ] && echo PASS
+finish

@@ -27,11 +27,7 @@ cp "$resources/io.github.zovra.zovra.desktop" "$XDG_DATA_HOME/applications/"
 # As the system does on installation; GIO finds types through its cache.
 update-desktop-database "$XDG_DATA_HOME/applications"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/Checks.sh"
 
 # Every type the entry names is defined, as a type or as an alias of one.
 for type in $(sed -n 's/^MimeType=//p' "$resources/io.github.zovra.zovra.desktop" | tr ';' ' '); do
@@ -70,4 +66,4 @@ if gio mime inode/directory | grep -q 'io\.github\.zovra\.zovra\.desktop'; then
   fail "folders are offered to Zovra"
 fi
 
-[ "$failures" -eq 0 ]
+finish

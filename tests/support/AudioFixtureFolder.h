@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ private:
 // exits with status 0, otherwise a test failure with what it printed on its
 // standard error.
 bool runTool(const std::string& program, const ToolArguments& arguments, const std::filesystem::path& output = {});
+
+// The standard output of `program` run as runTool runs it; nothing when it
+// cannot start or exits with another status than 0, which the caller judges
+// (a reader that cannot parse a file says so this way).
+std::optional<std::string> toolOutput(const std::string& program, const ToolArguments& arguments);
+
+// True when `program` is an executable file in a folder of the PATH.
+bool onPath(const std::string& program);
 
 // A temporary folder of audio files made with the ffmpeg and sox command
 // lines, removed with the object. One per test suite: files are made once and

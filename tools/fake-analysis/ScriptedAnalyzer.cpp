@@ -22,6 +22,7 @@ TrackAnalysis madeUpFrom(const std::filesystem::path& name)
     TrackAnalysis a;
     a.key = {byte(0) % 12, byte(1) % 2 == 0 ? Mode::minor : Mode::major};
     a.keyStrength = 0.2 + 0.6 * byte(2) / 255.0;
+    a.tonality = 0.3 + 0.6 * byte(6) / 255.0;
     a.alt = {(a.key.pitchClass + 7) % 12, a.key.mode == Mode::minor ? Mode::major : Mode::minor};
     a.bpm = 70.0 + byte(3) % 110 + (byte(4) % 3 == 0 ? 0.5 : 0.0);
     a.duration = 95.0 + byte(5) % 300;
@@ -35,6 +36,7 @@ TrackAnalysis aMinorAnalysis()
     TrackAnalysis analysis;
     analysis.key = {9, Mode::minor};
     analysis.keyStrength = 0.55;
+    analysis.tonality = 0.6;
     analysis.alt = {0, Mode::major};
     analysis.bpm = 64;
     analysis.duration = 205;
