@@ -30,6 +30,7 @@ struct Wanted {
 // under noise 8 dB louder 0.165 to 0.19, and 104 recorded tracks (orchestral,
 // chiptune, electronic) 0.236 and up. Noise under three seconds (a one-shot)
 // is judged on too few frames and may still pass for music.
+// bench/tonality_spread.sh measures both sides again.
 inline constexpr double minTonality = 0.15;
 
 Wanted from(const TrackAnalysis& analysis, KeyFormat format);

@@ -48,9 +48,11 @@ first_pid=$!
 started "$first_pid"
 wait_for 120 has_window || fail "no window titled ZOVRA"
 wid=$(window_id)
-sleep 3
+# The manager may still be placing the window, or Qt sizing it, on a busy
+# machine: the window has a while to come to rest within the area.
+wait_for 30 within_area || fail "the window ($(geometry)) reaches past the work area"
+sleep 1
 import -window root "$out/window.png"
-within_area || fail "the window ($(geometry)) reaches past the work area"
 echo "window: $(geometry)"
 
 # Maximised with the third dot of the header, 58 points from the left and
@@ -58,10 +60,10 @@ echo "window: $(geometry)"
 xdotool mousemove --sync "$(awk -v s="$scale" -v x="$(geometry | cut -d' ' -f1)" 'BEGIN {printf "%d", x + 58 * s}')" \
   "$(awk -v s="$scale" -v y="$(geometry | cut -d' ' -f2)" 'BEGIN {printf "%d", y + 23 * s}')" click 1
 wait_for 30 bash -c "xprop -id $wid _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "the window did not maximise"
-sleep 2
-import -window root "$out/maximised.png"
+wait_for 30 fills_area || fail "the maximised window ($(geometry)) does not fill the work area"
 within_area || fail "the maximised window ($(geometry)) reaches past the work area"
-fills_area || fail "the maximised window ($(geometry)) does not fill the work area"
+sleep 1
+import -window root "$out/maximised.png"
 echo "maximised: $(geometry)"
 
 kill "$first_pid"
