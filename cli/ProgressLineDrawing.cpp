@@ -84,14 +84,17 @@ void ProgressLineDrawing::draw()
 {
     if (!m_shown || m_text.isEmpty())
         return;
-    m_err('\r' + m_text + "\x1b[K");
+    // Marked before it goes out and unmarked only once it is erased: an
+    // interrupt while the line is on its way or on the terminal always ends
+    // it, at worst with a line feed where none was needed.
     lineDrawn = true;
+    m_err('\r' + m_text + "\x1b[K");
 }
 
 void ProgressLineDrawing::clear()
 {
     if (!m_shown || m_text.isEmpty())
         return;
-    lineDrawn = false;
     m_err("\r\x1b[K");
+    lineDrawn = false;
 }
