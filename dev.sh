@@ -34,7 +34,7 @@ case "${1:-}" in
     # The package made from the tree just tested: its checks, not another build.
     ./scripts/package.sh "$build_dir"
     # Every test again under ASan + UBSan, and every fuzz seed
-    # and regression input once through each of the three fuzz targets.
+    # and regression input once through each of the seven fuzz targets.
     ./scripts/sanitize.sh ci
     ;;
   package)

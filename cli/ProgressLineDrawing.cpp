@@ -84,9 +84,9 @@ void ProgressLineDrawing::draw()
 {
     if (!m_shown || m_text.isEmpty())
         return;
-    // Marked before it goes out and unmarked only once it is erased: an
-    // interrupt while the line is on its way or on the terminal always ends
-    // it, at worst with a line feed where none was needed.
+    // Marked before it is written and cleared only once erased: a Ctrl+C
+    // between the write and the mark would leave the shell's prompt after
+    // the line; one the other way round costs an empty line at most.
     lineDrawn = true;
     m_err('\r' + m_text + "\x1b[K");
 }

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -54,6 +55,20 @@ int wellFormedLength(const unsigned char* p, qsizetype left)
     return length;
 }
 
+// Valid UTF-8 as text. QString::fromUtf8 drops a byte order mark that starts
+// its input, as a text file's; in a name U+FEFF is a character like any other.
+QString fromUtf8(const char* data, qsizetype size)
+{
+    constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+    QString text;
+    while (size >= 3 && std::memcmp(data, byteOrderMark, 3) == 0) {
+        text += QChar(0xFEFF);
+        data += 3;
+        size -= 3;
+    }
+    return text + QString::fromUtf8(data, size);
+}
+
 bool isEscape(char16_t c)
 {
     return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF;
@@ -96,13 +111,13 @@ QString fromBytes(const QByteArray& bytes)
             i += length;
             continue;
         }
-        path += QString::fromUtf8(bytes.constData() + runStart, i - runStart);
+        path += fromUtf8(bytes.constData() + runStart, i - runStart);
         path += QChar(char16_t(escapeBase + data[i]));
         runStart = ++i;
     }
     if (runStart == 0)
-        return QString::fromUtf8(bytes); // the usual case: valid throughout
-    path += QString::fromUtf8(bytes.constData() + runStart, size - runStart);
+        return fromUtf8(bytes.constData(), size); // the usual case: valid throughout
+    path += fromUtf8(bytes.constData() + runStart, size - runStart);
     return path;
 }
 
@@ -164,11 +179,18 @@ QString currentFolder()
     return error ? QString() : fromFileSystem(folder);
 }
 
+bool isAbsolute(const QString& path)
+{
+    return path.startsWith(u'/');
+}
+
 QString absolute(const QString& path)
 {
-    if (QDir::isAbsolutePath(path))
+    if (isAbsolute(path))
         return path;
-    return QDir(currentFolder()).absoluteFilePath(path);
+    // QDir would take ":name" for absolute and return it as it is.
+    const QDir folder(currentFolder());
+    return path.startsWith(u':') ? folder.absolutePath() + u'/' + path : folder.absoluteFilePath(path);
 }
 
 Kind kindOf(const QString& path, int* error)

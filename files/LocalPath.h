@@ -43,6 +43,12 @@ QUrl toUrl(const QString& absolutePath);
 // The process's working folder, bytes kept.
 QString currentFolder();
 
+// Whether the system takes `path` from the root, not from the working folder:
+// it starts with '/'. QDir::isAbsolutePath also takes a name that starts with
+// ':' (Qt's embedded resources) for absolute, which to the system is a
+// relative name like any other.
+bool isAbsolute(const QString& path);
+
 // `path` made absolute against the working folder; an absolute path is
 // returned as it is, without asking for the folder.
 QString absolute(const QString& path);

@@ -3,8 +3,9 @@
 # tsan presets of CMakePresets.json):
 #   scripts/sanitize.sh address   every test, and every fuzz seed and regression input
 #                                 once, under AddressSanitizer + UndefinedBehaviorSanitizer
-#                                 (build-asan/); then each fuzz target briefly on each of
-#                                 its extensions, from those inputs (build-fuzz/)
+#                                 (build-asan/); then each fuzz target briefly (an audio
+#                                 one on each of its extensions), from those inputs
+#                                 (build-fuzz/)
 #   scripts/sanitize.sh thread    the queue and store tests under ThreadSanitizer (build-tsan/)
 #   scripts/sanitize.sh ci        the same as address without installing anything first;
 #                                 what ./dev.sh test runs after the plain suite
@@ -30,7 +31,7 @@ case "$mode" in
     if [[ $mode == address ]]; then ./scripts/setup.sh; fi
     run asan
     # 10 s a target and extension, as many at once as there are cores: about
-    # 25 s on 15 cores, 80 s on 2, after the build.
+    # 30 s on 15 cores, 112 s on 2, after the build.
     ./scripts/fuzz.sh ci 10
     ;;
   thread)

@@ -1,5 +1,7 @@
 #include "app/desktop/DialogPlaces.h"
 
+#include "files/LocalPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +14,14 @@
 namespace {
 
 // A local folder's path from a bookmark's URI; empty for anything else
-// (sftp://, trash:/, recentdocuments:/, ...).
+// (sftp://, trash:/, recentdocuments:/, a path that is not absolute, ...).
 QString localPath(const QString& uri)
 {
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile())
         return {};
     const QString path = url.toLocalFile();
-    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+    return LocalPath::isAbsolute(path) ? QDir::cleanPath(path) : QString();
 }
 
 QByteArray readAll(const QString& path)

@@ -15,15 +15,20 @@ QStringList LaunchArguments::paths(const QStringList& arguments, const QString& 
         if (argument.isEmpty())
             continue;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            // A URL without an absolute path ("file:a.mp3") names no file; in
+            // a running window it would be taken from that window's folder.
             const QString path = LocalPath::fromUrl(QUrl(argument));
-            if (!path.isEmpty())
+            if (LocalPath::isAbsolute(path))
                 result << QDir::cleanPath(path);
             continue;
         }
         // http:, smb: and the like name no file here.
         if (urlWithScheme.match(argument).hasMatch())
             continue;
-        result << QDir::cleanPath(base.absoluteFilePath(argument));
+        // "./" before a relative name, which QDir would take for absolute if
+        // it began with ':'; cleaned away again.
+        result << QDir::cleanPath(LocalPath::isAbsolute(argument) ? argument
+                                                                  : base.absoluteFilePath(QStringLiteral("./") + argument));
     }
     return result;
 }

@@ -15,7 +15,7 @@ namespace {
 bool isPrivate(const QString& folder)
 {
     struct stat status {};
-    return QDir::isAbsolutePath(folder) && ::lstat(LocalPath::toBytes(folder).constData(), &status) == 0
+    return LocalPath::isAbsolute(folder) && ::lstat(LocalPath::toBytes(folder).constData(), &status) == 0
            && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 

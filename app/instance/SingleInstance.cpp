@@ -1,5 +1,6 @@
 #include "app/instance/SingleInstance.h"
 
+#include "app/instance/HandOverRequest.h"
 #include "app/instance/LocalListener.h"
 #include "app/instance/PrivateFolder.h"
 #include "files/LocalPath.h"
@@ -10,7 +11,6 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,61 +25,15 @@
 
 namespace {
 
-// A request: this tag and the payload's length, 32-bit big-endian each, then
-// the payload: the launch's activation token, then every path's own bytes
-// (LocalPath::toBytes, so names that are not UTF-8 survive), each followed
-// by a zero byte (neither ever holds one). The reader knows the whole size
-// before it takes anything, so a request can never make it reserve more than
-// its limits allow. The listener answers with one byte, the launch confirms
-// with another, the listener says with a third that it has added the paths.
-// The tag changes with the steps: a launch and a window that count them
-// differently refuse each other instead of losing a file between them.
-constexpr quint32 requestMagic = 0x5A4F5635; // "ZOV5"
-constexpr qint64 headerBytes = 8;
+// The listener answers a request (HandOverRequest) with one byte, the launch
+// confirms with another, the listener says with a third that it has added the
+// paths.
 constexpr char answer = 'k';
 constexpr char confirmation = 'c';
 constexpr char added = 'a';
 // A full queue of connections waiting for the window: tried again this often
 // until the launch's time is up.
 constexpr std::chrono::milliseconds connectRetry{20};
-// Tokens are short printable names ("host-1234-56_TIME789", a UUID); a
-// longer one or one with other bytes is not the desktop's.
-constexpr qsizetype tokenLimit = 1024;
-
-struct Request {
-    QByteArray activationToken;
-    QStringList paths;
-};
-
-QByteArray encodeRequest(const QStringList& paths, const QByteArray& activationToken)
-{
-    QByteArray payload = activationToken + '\0';
-    for (const QString& path : paths)
-        payload += LocalPath::toBytes(path) + '\0';
-    QByteArray request(headerBytes, Qt::Uninitialized);
-    qToBigEndian(requestMagic, request.data());
-    qToBigEndian(quint32(payload.size()), request.data() + 4);
-    return request + payload;
-}
-
-std::optional<Request> decodePayload(const QByteArray& payload)
-{
-    if (!payload.endsWith('\0'))
-        return std::nullopt;
-    Request request;
-    const qsizetype tokenEnd = payload.indexOf('\0');
-    const QByteArray token = payload.first(tokenEnd);
-    // The paths are still wanted without a token the window could use.
-    if (SingleInstance::isUsableToken(token))
-        request.activationToken = token;
-    qsizetype start = tokenEnd + 1;
-    while (start < payload.size()) {
-        const qsizetype end = payload.indexOf('\0', start);
-        request.paths << LocalPath::fromBytes(payload.sliced(start, end - start));
-        start = end + 1;
-    }
-    return request;
-}
 
 // Waits up to `deadline` for `events` on `fd`; false when the time is up or
 // the wait failed.
@@ -173,12 +127,6 @@ SingleInstance::Role SingleInstance::start(const QStringList& paths, const QByte
     return m_listener->listen(m_socketPath) ? Role::primary : Role::alone;
 }
 
-bool SingleInstance::isUsableToken(const QByteArray& token)
-{
-    return token.size() <= tokenLimit
-           && std::all_of(token.cbegin(), token.cend(), [](char c) { return c > ' ' && c < 0x7f && c != '"' && c != '\\'; });
-}
-
 SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, const QStringList& paths,
                                                  const QByteArray& activationToken, std::chrono::milliseconds timeout)
 {
@@ -212,8 +160,7 @@ SingleInstance::Delivery SingleInstance::deliver(const QString& socketPath, cons
         return Delivery::failed;
 
     // Given up before the confirmation: unconfirmed, the paths are not taken there.
-    if (!writeAll(fd, encodeRequest(paths, isUsableToken(activationToken) ? activationToken : QByteArray()),
-                  deadline))
+    if (!writeAll(fd, HandOverRequest::encode(paths, activationToken), deadline))
         return Delivery::failed;
     if (readByte(fd, deadline) != answer)
         return Delivery::failed;
@@ -279,25 +226,25 @@ void SingleInstance::readRequest(QLocalSocket* socket, Incoming& incoming)
 {
     incoming.received += socket->readAll();
     if (incoming.declared < 0) {
-        if (incoming.received.size() < headerBytes)
+        if (incoming.received.size() < HandOverRequest::headerBytes)
             return; // wait for the rest
-        const auto magic = qFromBigEndian<quint32>(incoming.received.constData());
-        const auto payloadBytes = qint64(qFromBigEndian<quint32>(incoming.received.constData() + 4));
-        if (magic != requestMagic || m_bytesInFlight + payloadBytes > m_limits.bytesInFlight) {
+        const std::optional<qint64> payloadBytes = HandOverRequest::declaredPayload(incoming.received);
+        if (!payloadBytes || m_bytesInFlight + *payloadBytes > m_limits.bytesInFlight) {
             close(socket);
             return;
         }
-        incoming.declared = payloadBytes;
-        m_bytesInFlight += payloadBytes;
+        incoming.declared = *payloadBytes;
+        m_bytesInFlight += *payloadBytes;
     }
-    const qint64 requestBytes = headerBytes + incoming.declared;
+    const qint64 requestBytes = HandOverRequest::headerBytes + incoming.declared;
     if (incoming.received.size() > requestBytes) {
         close(socket); // more than it said
         return;
     }
     if (incoming.received.size() < requestBytes)
         return;
-    std::optional<Request> request = decodePayload(incoming.received.sliced(headerBytes));
+    std::optional<HandOverRequest::Request> request =
+        HandOverRequest::decodePayload(QByteArrayView(incoming.received).sliced(HandOverRequest::headerBytes));
     if (!request) {
         close(socket);
         return;

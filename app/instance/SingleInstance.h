@@ -57,8 +57,9 @@ public:
     explicit SingleInstance(QString socketPath, HandOverLimits limits = {}, QObject* parent = nullptr);
 
     // Hands `paths` to a running instance, with the token the desktop gave
-    // this launch to bring a window forward (empty when none), or becomes
-    // the one that listens.
+    // this launch to bring a window forward (empty when none; one that
+    // HandOverRequest::isUsableToken refuses is not sent), or becomes the one
+    // that listens.
     Role start(const QStringList& paths, const QByteArray& activationToken = {},
                std::chrono::milliseconds timeout = defaultTimeout);
 
@@ -73,10 +74,6 @@ public:
     // for the final word as long as the connection stays open.
     static Delivery deliver(const QString& socketPath, const QStringList& paths, const QByteArray& activationToken,
                             std::chrono::milliseconds timeout = defaultTimeout);
-
-    // Printable ASCII without spaces, quotes or backslashes, at most 1 KiB:
-    // what desktops hand out, and safe to pass on in their messages.
-    static bool isUsableToken(const QByteArray& token);
 
     static constexpr std::chrono::milliseconds defaultTimeout{10000};
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,27 +153,6 @@ quint32 x11UserTime(QWidget& window)
 } // namespace
 
 namespace WindowActivation {
-
-quint32 startupTime(const QByteArray& startupId)
-{
-    const qsizetype at = startupId.lastIndexOf("_TIME");
-    if (at < 0)
-        return 0;
-    bool ok = false;
-    const quint32 time = startupId.mid(at + 5).toUInt(&ok);
-    return ok ? time : 0;
-}
-
-QByteArray startupId(qint64 pid, const QByteArray& host, int sequence, quint32 userTime)
-{
-    // Only letters, digits and a few marks: the id travels unquoted in
-    // startup messages and environment variables.
-    QByteArray safeHost;
-    for (const char c : host)
-        safeHost += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? c : '_';
-    return "zovra-" + QByteArray::number(pid) + '-' + safeHost + '-' + QByteArray::number(sequence) + "_TIME"
-           + QByteArray::number(userTime);
-}
 
 void activate(QWidget& window, const QByteArray& token)
 {

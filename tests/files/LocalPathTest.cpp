@@ -1,5 +1,6 @@
 #include "files/LocalPath.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -34,12 +35,20 @@ TEST(LocalPath, BytesDecodeAsUtf8WhereValidAndByteByByteWhereNot)
         {"past U+10FFFF", "\xf4\x90\x80\x80", escape(0xf4) + escape(0x90) + escape(0x80) + escape(0x80)},
         {"lone continuation then valid", "\x80\xc3\xa9", escape(0x80) + QString::fromUtf8("\u00e9")},
         {"lone top bytes", "\xfe\xff", escape(0xfe) + escape(0xff)},
+        // U+FEFF, which QString::fromUtf8 drops where its input begins
+        {"a byte order mark first", "\xef\xbb\xbfsong.wav", QChar(0xFEFF) + QString("song.wav")},
+        {"two byte order marks", "\xef\xbb\xbf\xef\xbb\xbf", QString(2, QChar(0xFEFF))},
+        {"a byte order mark after a broken byte", "caf\xe9\xef\xbb\xbf.wav", "caf" + escape(0xe9) + QChar(0xFEFF) + ".wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LocalPath::fromBytes(c.in), c.decoded);
         EXPECT_EQ(LocalPath::toBytes(c.decoded), c.in);
     }
+    // A line of --files-from can be this long: the marks are taken one after
+    // another, not one call deeper each.
+    const QByteArray marks = QByteArray("\xef\xbb\xbf").repeated(1 << 20);
+    EXPECT_EQ(LocalPath::fromBytes(marks), QString(1 << 20, QChar(0xFEFF)));
 }
 
 TEST(LocalPath, EveryByteStringComesBackExactly)
@@ -100,6 +109,33 @@ TEST(LocalPath, FileUrlsCarryThePathsOwnBytes)
     const QString plain = QString::fromUtf8("/m/My Set #1/\u00dc, (live) 100%?.mp3");
     EXPECT_EQ(LocalPath::toUrl(plain), QUrl::fromLocalFile(plain));
     EXPECT_EQ(LocalPath::toUrl(LocalPath::fromBytes("/m/caf\xe9.wav")).toEncoded(), "file:///m/caf%E9.wav");
+}
+
+// Relative names are taken from the working folder, those that Qt would take
+// for its embedded resources (":name") too: to the system they are names like
+// any other.
+TEST(LocalPath, RelativeNamesAreTakenFromTheWorkingFolder)
+{
+    const QString folder = LocalPath::currentFolder();
+    ASSERT_TRUE(folder.startsWith(u'/'));
+    const struct {
+        const char* path;
+        bool absolute;
+        QString made;
+    } cases[] = {
+        {"/m/a.wav", true, "/m/a.wav"},
+        {"/", true, "/"},
+        {"a.wav", false, folder + "/a.wav"},
+        {"./sub/a.wav", false, folder + "/sub/a.wav"},
+        {":intro.wav", false, folder + "/:intro.wav"},
+        {":/set/a.mp3", false, folder + "/:/set/a.mp3"},
+        {"", false, folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(LocalPath::isAbsolute(c.path), c.absolute);
+        EXPECT_EQ(QDir::cleanPath(LocalPath::absolute(c.path)), c.made);
+    }
 }
 
 } // namespace

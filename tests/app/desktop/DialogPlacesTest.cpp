@@ -51,6 +51,24 @@ TEST(DialogPlaces, KdePlacesGiveTheirLocalFoldersButNotTheHiddenOnes)
     EXPECT_TRUE(DialogPlaces::kdePlaces("<xbel><bookmark href=").isEmpty()) << "broken XML";
 }
 
+// A file: URI whose path is not absolute names no folder: "file::/x" is a path
+// Qt would take for one of the program's own embedded resources, a folder the
+// sidebar must not offer.
+TEST(DialogPlaces, BookmarksWithoutAnAbsolutePathAreLeftOut)
+{
+    const QByteArray uris[] = {"file::/", "file::/fonts", "file::x", "file:x/y", "file:"};
+    QByteArray gtk;
+    QByteArray xbel = "<xbel>";
+    for (const QByteArray& uri : uris) {
+        gtk += uri + " Label\n";
+        xbel += "<bookmark href=\"" + uri + "\"><title>T</title></bookmark>";
+    }
+    gtk += "file:///home/ana/Sets\n";
+    xbel += "<bookmark href=\"file:///home/ana/Sets\"/></xbel>";
+    EXPECT_EQ(DialogPlaces::gtkBookmarks(gtk), QStringList{"/home/ana/Sets"});
+    EXPECT_EQ(DialogPlaces::kdePlaces(xbel), QStringList{"/home/ana/Sets"});
+}
+
 TEST(DialogPlaces, VolumesAreTheUsersMountsOnly)
 {
     const QStringList mounts{"/", "/boot/efi", "/media/ana/USB STICK", "/run/media/ana/SD",

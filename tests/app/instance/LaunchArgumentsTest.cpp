@@ -25,6 +25,12 @@ TEST(LaunchArguments, PathsInOrderMadeAbsolute)
          {"", "https://example.invalid/a.mp3", "smb://server/share/b.wav", "/music/c.wav"},
          {"/music/c.wav"}},
         {"odd names stay names", {"-x.wav", "a:b.wav", "new\nline.wav"}, {"/home/dj/-x.wav", "/home/dj/a:b.wav", "/home/dj/new\nline.wav"}},
+        // Qt takes ":name" for one of its embedded resources, absolute; to
+        // the system it is a name in the working folder like any other.
+        {"a name that starts with a colon is relative", {":intro.wav", ":/set/a.mp3"}, {"/home/dj/:intro.wav", "/home/dj/:/set/a.mp3"}},
+        // Handed over, a relative path would be taken from the running
+        // window's folder, not the launch's.
+        {"a file URL without an absolute path names no file", {"file:a.mp3", "file::x.wav", "file:sub//b.wav", "file:"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +132,7 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         privateFolder,
         openFolder,
         relative,
+        colonFirst, // relative too, though Qt takes ":name" for absolute
     };
     enum class Expected {
         runtimeFolder,
@@ -149,6 +151,7 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         {"no runtime folder", Runtime::unset, nothing, Expected::ownFolder},
         {"a runtime folder open to others", Runtime::openFolder, nothing, Expected::ownFolder},
         {"a relative runtime folder", Runtime::relative, nothing, Expected::ownFolder},
+        {"a relative runtime folder that Qt takes for absolute", Runtime::colonFirst, nothing, Expected::ownFolder},
         {"own folder made earlier", Runtime::unset, [&](const QDir& t) { makeFolder(t.filePath(own), 0700); },
          Expected::ownFolder},
         {"own folder open to others", Runtime::unset, [&](const QDir& t) { makeFolder(t.filePath(own), 0755); },
@@ -173,10 +176,18 @@ TEST(SingleInstanceSocketPath, OnlyInAFolderOfThisUserClosedToOthers)
         makeFolder(root.filePath("temporary"), 0700);
         makeFolder(root.filePath("run"), 0700);
         makeFolder(root.filePath("open run"), 0755);
+        // Private, and found from the working folder: only a relative name
+        // could reach it.
+        // (QDir::filePath would give ":run" back as it is.)
+        makeFolder(root.path() + "/:run", 0700);
+        const QString working = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(root.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
         const QDir temporary(root.filePath("temporary"));
         c.before(temporary);
         const std::optional<std::string> runtime[] = {std::nullopt, QFile::encodeName(root.filePath("run")).toStdString(),
-                                                      QFile::encodeName(root.filePath("open run")).toStdString(), "run"};
+                                                      QFile::encodeName(root.filePath("open run")).toStdString(), "run",
+                                                      ":run"};
         const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime[int(c.runtime)]);
         const ScopedEnvironment temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()).toStdString());
 

@@ -62,9 +62,13 @@ QStringList ContentView::droppedPaths(const QMimeData* data)
     if (!data || !data->hasUrls())
         return paths;
     const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (url.isLocalFile())
-            paths << LocalPath::fromUrl(url);
+    for (const QUrl& url : urls) {
+        // A file: URL without an absolute path ("file:a.mp3") names no file;
+        // the window would take it from its own working folder.
+        const QString path = LocalPath::fromUrl(url);
+        if (LocalPath::isAbsolute(path))
+            paths << path;
+    }
     return paths;
 }
 

@@ -164,6 +164,14 @@ TEST(DroppedPaths, AreTheLocalItemsOfADragInOrderWithTheirBytes)
               (QStringList{"/music/M", "/z.mp3", LocalPath::fromBytes("/music/cr\xe8me.flac")}));
 }
 
+// Another program's text/uri-list, as it sends it.
+TEST(DroppedPaths, FileUrlsWithoutAnAbsolutePathNameNoFile)
+{
+    QMimeData list;
+    list.setData("text/uri-list", "file:a.mp3\r\nfile::x.wav\r\nfile:\r\nfile:///music/b.wav\r\n");
+    EXPECT_EQ(ContentView::droppedPaths(&list), QStringList{"/music/b.wav"});
+}
+
 TEST_F(ContentViewTest, NoInnerViewTakesDragsAwayFromTheWindow)
 {
     add({"a.mp3"});
