@@ -107,7 +107,7 @@ void checkLaunch(const QByteArray& bytes)
         // A plain name, not a URL: the path it names, bytes kept.
         if (!argument.isEmpty() && !argument.contains(QLatin1String("://"))
             && !argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QString expected = QDir::cleanPath(argument.startsWith(u'/') ? argument : folder + u'/' + argument);
+            const QString expected = LocalPath::clean(argument.startsWith(u'/') ? argument : folder + u'/' + argument);
             check(own == QStringList{expected}, "a local argument gives the path it names");
         }
     }
