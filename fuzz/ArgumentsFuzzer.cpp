@@ -118,7 +118,7 @@ void checkLaunch(const QByteArray& bytes)
     // A file manager's URL for a file of this name gives the name back.
     QByteArray name = bytes;
     name.replace('\0', "");
-    const QString path = QDir::cleanPath(u'/' + LocalPath::fromBytes(name));
+    const QString path = LocalPath::clean(u'/' + LocalPath::fromBytes(name));
     const QUrl url = LocalPath::toUrl(path);
     check(url.isValid(), "a path's URL is valid");
     check(LaunchArguments::paths({QString::fromLatin1(url.toEncoded())}, folder) == QStringList{path},
