@@ -174,7 +174,7 @@ bool qualifies(const QString& fileName)
 
 QString identityKey(const QString& path)
 {
-    return QDir::cleanPath(LocalPath::absolute(path));
+    return LocalPath::clean(LocalPath::absolute(path));
 }
 
 void expand(const QString& path, QStringList& into, const SkipReport& report, const FolderLinks& links,

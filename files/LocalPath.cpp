@@ -193,6 +193,16 @@ QString absolute(const QString& path)
     return path.startsWith(u':') ? folder.absolutePath() + u'/' + path : folder.absoluteFilePath(path);
 }
 
+QString clean(const QString& path)
+{
+    // Qt 6.4's one pass leaves nothing to clean; 6.8's can leave what a
+    // second one removes, so it goes on until a pass changes nothing.
+    QString cleaned = QDir::cleanPath(path);
+    for (QString again = QDir::cleanPath(cleaned); again != cleaned; again = QDir::cleanPath(cleaned))
+        cleaned = again;
+    return cleaned;
+}
+
 Kind kindOf(const QString& path, int* error)
 {
     const QByteArray bytes = toBytes(path);

@@ -53,6 +53,11 @@ bool isAbsolute(const QString& path);
 // returned as it is, without asking for the folder.
 QString absolute(const QString& path);
 
+// `path` without "." and ".." components, repeated or trailing slashes, as
+// QDir::cleanPath makes it; cleaning it again changes nothing, which Qt 6.8's
+// cleanPath alone does not promise ("/.//a" becomes "//a", "/..//" "/../").
+QString clean(const QString& path);
+
 // What a path names now; symbolic links are followed.
 enum class Kind {
     missing, // nothing there, a dangling link, or it cannot be looked at

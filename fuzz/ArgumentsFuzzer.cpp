@@ -107,7 +107,7 @@ void checkLaunch(const QByteArray& bytes)
         // A plain name, not a URL: the path it names, bytes kept.
         if (!argument.isEmpty() && !argument.contains(QLatin1String("://"))
             && !argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QString expected = QDir::cleanPath(argument.startsWith(u'/') ? argument : folder + u'/' + argument);
+            const QString expected = LocalPath::clean(argument.startsWith(u'/') ? argument : folder + u'/' + argument);
             check(own == QStringList{expected}, "a local argument gives the path it names");
         }
     }
@@ -118,7 +118,7 @@ void checkLaunch(const QByteArray& bytes)
     // A file manager's URL for a file of this name gives the name back.
     QByteArray name = bytes;
     name.replace('\0', "");
-    const QString path = QDir::cleanPath(u'/' + LocalPath::fromBytes(name));
+    const QString path = LocalPath::clean(u'/' + LocalPath::fromBytes(name));
     const QUrl url = LocalPath::toUrl(path);
     check(url.isValid(), "a path's URL is valid");
     check(LaunchArguments::paths({QString::fromLatin1(url.toEncoded())}, folder) == QStringList{path},

@@ -17,6 +17,7 @@
 // that was written but not read back.
 
 #include "app/desktop/DialogPlaces.h"
+#include "files/LocalPath.h"
 #include "fuzz/FuzzInputFile.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ QStringList foldersNamed(const QByteArray& bytes)
     if (bytes.isEmpty())
         return folders;
     for (const QByteArray& name : bytes.split('\0'))
-        folders << QDir::cleanPath(u'/' + QString::fromUtf8(name));
+        folders << LocalPath::clean(u'/' + QString::fromUtf8(name));
     return folders;
 }
 
@@ -117,7 +118,7 @@ void volumes(const QByteArray& bytes)
     const QStringList found = DialogPlaces::userVolumes(mounts);
     QStringList expected;
     for (const QString& mount : mounts) {
-        const QString path = QDir::cleanPath(mount);
+        const QString path = LocalPath::clean(mount);
         for (const char* root : {"/media/", "/run/media/", "/mnt/"})
             if (path.startsWith(QLatin1String(root)) && path.size() > qsizetype(std::strlen(root))) {
                 expected << path;
@@ -168,7 +169,7 @@ void merged(const QByteArray& bytes)
     found.volumes = section(3);
     const QList<QUrl> places = DialogPlaces::merged(found, fakeFolder);
     checkPlaces(places, fakeFolder);
-    const QString home = QDir::cleanPath(found.home);
+    const QString home = LocalPath::clean(found.home);
     if (!home.isEmpty() && fakeFolder(home))
         check(places.size() > 1 && places[1].toLocalFile() == home, "the home comes right after the computer");
 }

@@ -21,7 +21,7 @@ QString localPath(const QString& uri)
     if (!url.isValid() || !url.isLocalFile())
         return {};
     const QString path = url.toLocalFile();
-    return LocalPath::isAbsolute(path) ? QDir::cleanPath(path) : QString();
+    return LocalPath::isAbsolute(path) ? LocalPath::clean(path) : QString();
 }
 
 QByteArray readAll(const QString& path)
@@ -86,7 +86,7 @@ QStringList userVolumes(const QStringList& mounts)
 {
     QStringList volumes;
     for (const QString& mount : mounts) {
-        const QString path = QDir::cleanPath(mount);
+        const QString path = LocalPath::clean(mount);
         for (const QLatin1String root : {QLatin1String("/media/"), QLatin1String("/run/media/"), QLatin1String("/mnt/")})
             if (path.startsWith(root) && path.size() > root.size()) {
                 volumes << path;
@@ -100,9 +100,9 @@ QList<QUrl> merged(const Found& found, const std::function<bool(const QString&)>
 {
     QList<QUrl> places{QUrl(QStringLiteral("file:"))};
     QStringList seen;
-    const QString home = QDir::cleanPath(found.home);
+    const QString home = LocalPath::clean(found.home);
     auto add = [&](const QString& folder) {
-        const QString path = QDir::cleanPath(folder);
+        const QString path = LocalPath::clean(folder);
         if (path.isEmpty() || seen.contains(path) || !isFolder(path))
             return;
         seen << path;
@@ -110,7 +110,7 @@ QList<QUrl> merged(const Found& found, const std::function<bool(const QString&)>
     };
     add(home);
     for (const QString& folder : found.userFolders)
-        if (QDir::cleanPath(folder) != home)
+        if (LocalPath::clean(folder) != home)
             add(folder);
     for (const QString& folder : found.bookmarks)
         add(folder);

@@ -19,7 +19,7 @@ QStringList LaunchArguments::paths(const QStringList& arguments, const QString& 
             // a running window it would be taken from that window's folder.
             const QString path = LocalPath::fromUrl(QUrl(argument));
             if (LocalPath::isAbsolute(path))
-                result << QDir::cleanPath(path);
+                result << LocalPath::clean(path);
             continue;
         }
         // http:, smb: and the like name no file here.
@@ -27,8 +27,8 @@ QStringList LaunchArguments::paths(const QStringList& arguments, const QString& 
             continue;
         // "./" before a relative name, which QDir would take for absolute if
         // it began with ':'; cleaned away again.
-        result << QDir::cleanPath(LocalPath::isAbsolute(argument) ? argument
-                                                                  : base.absoluteFilePath(QStringLiteral("./") + argument));
+        result << LocalPath::clean(LocalPath::isAbsolute(argument) ? argument
+                                                                   : base.absoluteFilePath(QStringLiteral("./") + argument));
     }
     return result;
 }

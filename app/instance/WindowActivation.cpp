@@ -107,8 +107,11 @@ void setUrgency(QWidget& window, bool urgent)
     xcb_flush(connection);
 }
 
-// Clears the urgency hint once the window has the focus, then goes.
+// Clears the urgency hint once the window has the focus, then goes. Its own
+// meta-object lets findChild tell it from the window's other children.
 class UrgencyUntilActive : public QObject {
+    Q_OBJECT
+
 public:
     explicit UrgencyUntilActive(QWidget& window) : QObject(&window), m_window(window)
     {
@@ -183,3 +186,5 @@ QByteArray handOffToken(QWidget& window)
 }
 
 } // namespace WindowActivation
+
+#include "WindowActivation.moc"

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(ProgressLine, TextShowsCountRateAndTimeLeft)
@@ -78,6 +83,66 @@ TEST(ProgressLineDrawing, OtherWritesFindTheLineClearedAndRedrawn)
     none.around([&] { hidden += "note\n"; });
     none.finish();
     EXPECT_EQ(hidden, "note\n");
+}
+
+// An interrupt that comes as the line is written or erased, the moment a
+// terminal user sees it change, still leaves no line without its line feed:
+// whatever the terminal got last is either the line ended or the line erased.
+// In a child whose standard error is a pipe, so that the signal ends it and
+// not the test.
+TEST(ProgressLineDrawing, AnInterruptAsTheLineChangesLeavesItEnded)
+{
+    struct Case {
+        const char* name;
+        int write; // the drawing's writes: 1 the line, 2 its erasure, 3 the line again
+        bool afterItsBytes;
+    };
+    const Case cases[] = {
+        {"as the line starts out", 1, false},
+        {"just after the line reached the terminal", 1, true},
+        {"just before the line is erased", 2, false},
+        {"just after the line was erased", 2, true},
+        {"just after the line was drawn again", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipeEnds[1], STDERR_FILENO);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            std::signal(SIGINT, SIG_DFL);
+            int writes = 0;
+            const auto err = [&](const QByteArray& bytes) {
+                ++writes;
+                if (writes == c.write && !c.afterItsBytes)
+                    ::raise(SIGINT);
+                [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.constData(), size_t(bytes.size()));
+                if (writes == c.write && c.afterItsBytes)
+                    ::raise(SIGINT);
+            };
+            const auto atStart = [] { return 0.0; };
+            ProgressLineDrawing line(err, atStart, 2, true);
+            line.update(0);
+            line.around([] {});
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray screen;
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            screen.append(buffer, got);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "the interrupt did not end the run";
+        const bool ended = screen.isEmpty() || screen.endsWith('\n') || screen.endsWith("\r\x1b[K");
+        EXPECT_TRUE(ended) << testing::PrintToString(screen);
+    }
 }
 
 } // namespace

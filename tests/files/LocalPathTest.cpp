@@ -138,4 +138,27 @@ TEST(LocalPath, RelativeNamesAreTakenFromTheWorkingFolder)
     }
 }
 
+// A cleaned path has no ".", "..", repeated or trailing slash left, however
+// they meet, and cleaning it again changes nothing: paths compared as keys
+// (the same file named twice) or checked for cleanliness rely on it.
+TEST(LocalPath, CleanLeavesNothingToCleanAgain)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/./set//a.wav", "/m/set/a.wav"},
+        {"/m/set/../a.wav", "/m/a.wav"},
+        {"/.//a.wav", "/a.wav"},
+        {"//.//m//a.wav", "/m/a.wav"},
+        {"/..//", "/.."},
+        {"/../..//", "/../.."},
+        {"/m/set/", "/m/set"},
+        {"/", "/"},
+        {"a/./b", "a/b"},
+    };
+    for (const auto& [path, cleaned] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(LocalPath::clean(path), QString(cleaned));
+        EXPECT_EQ(LocalPath::clean(LocalPath::clean(path)), QString(cleaned));
+    }
+}
+
 } // namespace

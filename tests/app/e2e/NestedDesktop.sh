@@ -53,6 +53,17 @@ case $kind in
     # A plain copy: the file capability kwin_wayland carries is refused in
     # containers.
     cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    # KWin 6 (Debian 13) sizes its window by --scale but gives the output the
+    # scale its own configuration holds, 1 when there is none; KWin 5 reads
+    # no such file and takes --scale for the output.
+    mkdir -p "$HOME/.config"
+    cat >"$HOME/.config/kwinoutputconfig.json" <<EOF
+[
+  {"name": "outputs", "data": [{"connectorName": "X11-0", "scale": $scale}]},
+  {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0,
+    "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+EOF
     "$work/kwin_wayland" --x11-display "$DISPLAY" --width "$screen_w" --height "$screen_h" --scale "$scale" \
       --socket zovra-e2e >"$work/desktop.log" 2>&1 &
     started $!
@@ -71,8 +82,10 @@ started "$first_pid"
 wait_for 60 grep -q 'set_window_geometry' "$work/wayland.log" || fail "the window never took a size"
 sleep 3
 
-# The smallest size and the last size the window took, in points.
-read -r min_w min_h < <(grep -a -o 'xdg_toplevel@[0-9]*\.set_min_size([0-9]*, [0-9]*)' "$work/wayland.log" |
+# The smallest size and the last size the window took, in points. The
+# protocol log names an object interface@id up to libwayland 1.22 (Debian 12),
+# interface#id from 1.23 on (Debian 13).
+read -r min_w min_h < <(grep -a -o 'xdg_toplevel[@#][0-9]*\.set_min_size([0-9]*, [0-9]*)' "$work/wayland.log" |
   tail -n 1 | sed 's/.*(\([0-9]*\), \([0-9]*\))/\1 \2/')
 read -r w h < <(grep -a -o 'set_window_geometry(0, 0, [0-9]*, [0-9]*)' "$work/wayland.log" |
   tail -n 1 | sed 's/.*, \([0-9]*\), \([0-9]*\))/\1 \2/')
@@ -87,9 +100,9 @@ wanted_w=$((screen_w - 48 < 1040 ? screen_w - 48 : 1040))
 # A launch without a token hands its file over; the window asks for
 # activation all the same.
 timeout 60 "$zovra" "$work/two.wav" || fail "the second launch did not hand over"
-wait_for 30 grep -a -q 'xdg_activation_v1@[0-9]*\.activate(' "$work/wayland.log" \
+wait_for 30 grep -a -q 'xdg_activation_v1[@#][0-9]*\.activate(' "$work/wayland.log" \
   || fail "the window sent no activation request"
-grep -a -E 'activation_token_v1@[0-9]*\.(done|commit)|xdg_activation_v1@[0-9]*\.activate' "$work/wayland.log" |
+grep -a -E 'activation_token_v1[@#][0-9]*\.(done|commit)|xdg_activation_v1[@#][0-9]*\.activate' "$work/wayland.log" |
   tee "$out/activation.log"
 kill -0 "$first_pid" || fail "the window is gone"
 import -window root "$out/screen.png" 2>/dev/null || true

@@ -2,7 +2,9 @@
 #include "tests/support/TestFiles.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -32,27 +34,37 @@ constexpr quint32 urgency = 1u << 8;
 
 // A launch without a startup id may not take the focus from the window the
 // user is in: the window asks for attention with its urgency hint, and drops
-// the hint once it has the focus.
+// the hint once it has the focus. So for a bare window as for one holding
+// what a real window holds (a layout, widgets, other objects), none of which
+// is the hint's own helper.
 TEST(WindowActivationOnX11, WithoutATokenTheWindowAsksForAttentionUntilItHasTheFocus)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    QWidget elsewhere;
-    elsewhere.setWindowTitle("elsewhere");
-    elsewhere.show();
-    QWidget window;
-    window.setWindowTitle("handed files");
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    elsewhere.activateWindow();
-    ASSERT_TRUE(eventually([&] { return elsewhere.isActiveWindow(); }));
-    EXPECT_FALSE(hintFlags(window) & urgency);
+    for (const bool withChildren : {false, true}) {
+        SCOPED_TRACE(withChildren ? "with children" : "bare");
+        QWidget elsewhere;
+        elsewhere.setWindowTitle("elsewhere");
+        elsewhere.show();
+        QWidget window;
+        window.setWindowTitle("handed files");
+        if (withChildren) {
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(new QLabel("a row", &window));
+            new QObject(&window);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        elsewhere.activateWindow();
+        ASSERT_TRUE(eventually([&] { return elsewhere.isActiveWindow(); }));
+        EXPECT_FALSE(hintFlags(window) & urgency);
 
-    WindowActivation::activate(window, {});
+        WindowActivation::activate(window, {});
 
-    EXPECT_TRUE(hintFlags(window) & urgency);
-    // No window manager here to refuse the focus: it comes, and the hint goes.
-    ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); }));
-    EXPECT_TRUE(eventually([&] { return !(hintFlags(window) & urgency); }));
+        EXPECT_TRUE(hintFlags(window) & urgency);
+        // No window manager here to refuse the focus: it comes, and the hint goes.
+        ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); }));
+        EXPECT_TRUE(eventually([&] { return !(hintFlags(window) & urgency); }));
+    }
 }
 
 } // namespace
