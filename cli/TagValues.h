@@ -25,7 +25,7 @@ struct Wanted {
 // Below this tonality a file holds no tonal content and gets no key. Measured
 // on files made for it: digital silence 0; white, pink, brown, blue, violet
 // and velvet noise of 3 to 300 s, from FLAC, MP3 and Opus, and full-range
-// noise bursts on every beat, 0.128 at most; the least tonal music, a dance
+// noise bursts on every beat, 0.129 at most; the least tonal music, a dance
 // track whose drums play alone for four of its five minutes, 0.17, chords
 // under noise 8 dB louder 0.165 to 0.19, and 104 recorded tracks (orchestral,
 // chiptune, electronic) 0.236 and up. Noise under three seconds (a one-shot)

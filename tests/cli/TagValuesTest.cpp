@@ -14,7 +14,7 @@ TrackAnalysis aMinorWith(double tonality, double bpm)
     return a;
 }
 
-// Tonality as measured: digital silence 0, noise 0.128 at most, the least
+// Tonality as measured: digital silence 0, noise 0.129 at most, the least
 // tonal music 0.165.
 TEST(TagValues, NoKeyForAFileWithoutTonalContentButTheTempoStays)
 {
@@ -27,7 +27,7 @@ TEST(TagValues, NoKeyForAFileWithoutTonalContentButTheTempoStays)
     };
     const Case cases[] = {
         {0.0, KeyFormat::standard, std::nullopt, std::nullopt},
-        {0.128, KeyFormat::both, std::nullopt, std::nullopt}, // no wheel code without a key either
+        {0.129, KeyFormat::both, std::nullopt, std::nullopt}, // no wheel code without a key either
         {0.1499, KeyFormat::wheel, std::nullopt, std::nullopt},
         {0.15, KeyFormat::wheel, "8A", std::nullopt},
         {0.165, KeyFormat::standard, "Am", std::nullopt},
